@@ -1,0 +1,59 @@
+#pragma once
+// The paths, key names, file names, plug-in values and messages both programs work from.
+#include <string>
+
+#include "platform/platform.h"
+
+namespace movra {
+
+struct InstallContext {
+    std::u16string sleutel;
+    std::u16string subsleutel;
+    std::u16string zorvex_sleutel;
+    std::u16string progpad;
+    std::u16string temppad;
+    std::u16string defaultuser;
+    std::u16string movra_loc;
+    std::u16string commandpad;
+    std::u16string iconpad;
+    std::u16string idapp;
+    std::u16string checksum;
+    std::u16string naamapp;
+    std::u16string movra_prognaam;
+    std::u16string movra_versie;
+    std::u16string movrabron;
+    std::u16string melding_ok;
+    std::u16string melding_nietok;
+    std::u16string melding_sleutel_nietok;
+    std::u16string URL_movra;
+    std::u16string aanroep_EPD;
+    std::u16string installprog_startpad;
+    std::u16string startpad;
+    std::u16string install_prog;
+    std::u16string praktijknaam_prog;
+    std::u16string movra_bron_icon;
+    std::u16string inifile;
+    std::u16string usersfile;
+};
+
+enum class ProgramKind { installer, editor };
+
+// Recomputes every field but `defaultuser` and `startpad`, step by step: a registry error part-way
+// leaves the fields after it as they were.
+void set_install_context(InstallContext& context, Platform& platform, ProgramKind kind);
+
+std::u16string read_program_files_dir(Registry& registry);
+std::u16string read_registered_command(Registry& registry, const InstallContext& context);
+// The host's own key opens under HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE. Never throws.
+bool host_installed(const Registry& registry, const InstallContext& context);
+
+// Everything up to and including the last backslash or colon; empty when there is neither.
+std::u16string folder_part(std::u16string_view path);
+
+// The program folder for a base folder: the base itself when it already holds "\movra" (letter case
+// counts), else a "movra" folder inside it.
+std::u16string program_folder_for(const std::u16string& base);
+// `commandpad`, `iconpad`, `inifile` and `usersfile`, all directly in `movra_loc`.
+void derive_program_paths(InstallContext& context);
+
+}  // namespace movra

@@ -1,0 +1,55 @@
+#pragma once
+// The practice settings file (nine plain lines) and the users file (one line of five scrambled fields
+// per user) in the program folder.
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/install_context.h"
+#include "core/user_table.h"
+#include "platform/platform.h"
+
+namespace movra {
+
+enum PracticeField : std::size_t { praktijknaam, adres, postcode, plaats, email, telefoon, databasenaam };
+
+// The seven practice fields in file order.
+using PracticeRecord = std::array<std::u16string, 7>;
+
+// The key of each users-file field. The link application unscrambles with the same keys, so these are
+// part of the file format.
+struct UsersFileKeys {
+    std::uint16_t name = 612;
+    std::uint16_t password = 287;
+    std::uint16_t user_key = 938;
+    std::uint16_t filler = 471;
+    std::uint16_t status = 856;
+};
+
+struct PracticeSettings {
+    PracticeRecord record;
+    std::u16string defaultuser;
+};
+
+std::vector<std::u16string> practice_settings_lines(const PracticeRecord& record);
+std::u16string users_file_line(const UserTable::Row& row, Random& random, const UsersFileKeys& keys = {});
+
+// Writes both files, each replaced atomically, the practice settings file first. Every row with a user
+// name is written, in table order; a written row without a user key gets a new one in the table first.
+void save_practice_files(Platform& platform, const InstallContext& context, const PracticeRecord& record,
+                         UserTable& table, const UsersFileKeys& keys = {});
+
+// nullopt when the file does not exist. Missing lines read as empty text.
+std::optional<PracticeSettings> read_practice_settings(const Platform& platform, std::u16string_view path);
+// Puts line n of the users file into row n (mark "x", columns 1 to 4); false when the file does not exist.
+bool read_users_file(const Platform& platform, std::u16string_view path, UserTable& table,
+                     const UsersFileKeys& keys = {});
+
+// Sets `startpad` from `commandpad`, then reads both files from there into the record, `defaultuser`
+// and the table. Fields and rows that a file does not cover keep what they held.
+void load_practice_data(const Platform& platform, InstallContext& context, PracticeRecord& record,
+                        UserTable& table, const UsersFileKeys& keys = {});
+
+}  // namespace movra

@@ -1,0 +1,149 @@
+#include "platform/fake/memory_files.h"
+
+#include "platform/errors.h"
+#include "platform/utf8.h"
+
+namespace movra {
+namespace {
+
+char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+
+std::u16string parent_of(const std::u16string& normal) {
+    const std::size_t cut = normal.rfind(u'\\');
+    return cut == std::u16string::npos ? std::u16string() : normal.substr(0, cut);
+}
+
+// '*' any run, '?' one character; both sides already upper case.
+bool wildcard_match(std::u16string_view pattern, std::u16string_view name) {
+    std::size_t p = 0, n = 0, star = std::u16string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == u'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == u'*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::u16string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    return p == pattern.size();
+}
+
+[[noreturn]] void fail(const char* what, std::u16string_view path, std::uint32_t code) {
+    throw IoError(std::string(what) + ": " + to_utf8(path) + " (code " + std::to_string(code) + ")", code);
+}
+
+}  // namespace
+
+std::u16string normalise_path(std::u16string_view path) {
+    std::u16string out;
+    for (char16_t c : path) {
+        if (c == u'/') c = u'\\';
+        if (c == u'\\' && !out.empty() && out.back() == u'\\') continue;
+        out += upper(c);
+    }
+    while (!out.empty() && out.back() == u'\\') out.pop_back();
+    return out;
+}
+
+MemoryFileSystem::MemoryFileSystem() { folders_.insert(u"C:"); }
+
+std::uint32_t MemoryFileSystem::injected(FileOp op, std::u16string_view path) const {
+    return fault ? fault(op, path) : 0;
+}
+
+bool MemoryFileSystem::folder_exists(std::u16string_view path) const {
+    return folders_.count(normalise_path(path)) != 0;
+}
+
+bool MemoryFileSystem::file_exists(std::u16string_view path) const {
+    return files_.count(normalise_path(path)) != 0;
+}
+
+void MemoryFileSystem::create_folder(std::u16string_view path) {
+    const std::u16string normal = normalise_path(path);
+    std::uint32_t code = injected(FileOp::create_folder, path);
+    if (code == 0 && (folders_.count(normal) || files_.count(normal))) code = status::already_exists;
+    if (code == 0 && !folders_.count(parent_of(normal))) code = status::path_not_found;
+    if (code != 0) fail("Map kan niet worden aangemaakt", path, code);
+    folders_.insert(normal);
+}
+
+std::uint32_t MemoryFileSystem::delete_file(std::u16string_view path) {
+    if (const std::uint32_t code = injected(FileOp::delete_file, path)) return code;
+    return files_.erase(normalise_path(path)) ? 0 : status::file_not_found;
+}
+
+std::uint32_t MemoryFileSystem::copy_file(std::u16string_view from, std::u16string_view to) {
+    if (const std::uint32_t code = injected(FileOp::copy_file, to)) return code;
+    const auto source = files_.find(normalise_path(from));
+    if (source == files_.end()) return status::file_not_found;
+    const std::u16string target = normalise_path(to);
+    if (files_.count(target) || folders_.count(target)) return status::file_exists;
+    if (!folders_.count(parent_of(target))) return status::path_not_found;
+    files_[target] = source->second;
+    return 0;
+}
+
+std::size_t MemoryFileSystem::count_matching_files(std::u16string_view pattern) const {
+    const std::u16string normal = normalise_path(pattern);
+    const std::u16string folder = parent_of(normal);
+    const std::u16string name_pattern = normal.substr(folder.size() + 1);
+    std::size_t count = 0;
+    for (const auto& [path, bytes] : files_)
+        if (parent_of(path) == folder && wildcard_match(name_pattern, path.substr(folder.size() + 1))) ++count;
+    return count;
+}
+
+std::string MemoryFileSystem::read_file(std::u16string_view path) const {
+    std::uint32_t code = injected(FileOp::read_file, path);
+    const auto it = files_.find(normalise_path(path));
+    if (code == 0 && it == files_.end()) code = status::file_not_found;
+    if (code != 0) fail("Bestand kan niet worden gelezen", path, code);
+    return it->second;
+}
+
+void MemoryFileSystem::write_file(std::u16string_view path, std::string_view bytes) {
+    const std::u16string normal = normalise_path(path);
+    if (!folders_.count(parent_of(normal))) fail("Bestand kan niet worden aangemaakt", path, status::path_not_found);
+    if (folders_.count(normal)) fail("Bestand kan niet worden aangemaakt", path, status::access_denied);
+    const std::uint32_t code = injected(FileOp::write_file, path);
+    files_[normal] = std::string(code ? bytes.substr(0, std::min(partial_write, bytes.size())) : bytes);
+    if (code != 0) fail("Bestand kan niet worden geschreven", path, code);
+}
+
+void MemoryFileSystem::replace_file(std::u16string_view from, std::u16string_view to) {
+    std::uint32_t code = injected(FileOp::replace_file, to);
+    const auto source = files_.find(normalise_path(from));
+    if (code == 0 && source == files_.end()) code = status::file_not_found;
+    if (code == 0 && folders_.count(normalise_path(to))) code = status::access_denied;
+    if (code != 0) fail("Bestand kan niet worden vervangen", to, code);
+    std::string bytes = std::move(source->second);
+    files_.erase(source);
+    files_[normalise_path(to)] = std::move(bytes);
+}
+
+void MemoryFileSystem::add_folder(std::u16string_view path) {
+    for (std::u16string folder = normalise_path(path); folder.size() > 2; folder = parent_of(folder))
+        folders_.insert(folder);
+}
+
+void MemoryFileSystem::add_file(std::u16string_view path, std::string_view bytes) {
+    const std::u16string normal = normalise_path(path);
+    add_folder(parent_of(normal));
+    files_[normal] = std::string(bytes);
+}
+
+std::string MemoryFileSystem::contents(std::u16string_view path) const {
+    const auto it = files_.find(normalise_path(path));
+    return it == files_.end() ? std::string() : it->second;
+}
+
+std::map<std::u16string, std::string> MemoryFileSystem::snapshot() const { return files_; }
+
+}  // namespace movra

@@ -1,0 +1,52 @@
+#pragma once
+// A file system in memory for tests: drive C: exists, names compare without regard to letter case,
+// runs of separators count as one, and any operation can be made to fail.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/files.h"
+
+namespace movra {
+
+enum class FileOp { create_folder, delete_file, copy_file, read_file, write_file, replace_file };
+
+class MemoryFileSystem : public FileSystem {
+public:
+    MemoryFileSystem();
+
+    bool folder_exists(std::u16string_view path) const override;
+    bool file_exists(std::u16string_view path) const override;
+    void create_folder(std::u16string_view path) override;
+    std::uint32_t delete_file(std::u16string_view path) override;
+    std::uint32_t copy_file(std::u16string_view from, std::u16string_view to) override;
+    std::size_t count_matching_files(std::u16string_view pattern) const override;
+    std::string read_file(std::u16string_view path) const override;
+    void write_file(std::u16string_view path, std::string_view bytes) override;
+    void replace_file(std::u16string_view from, std::u16string_view to) override;
+
+    // Test set-up and inspection. Folders are created with their parents.
+    void add_folder(std::u16string_view path);
+    void add_file(std::u16string_view path, std::string_view bytes = {});
+    std::string contents(std::u16string_view path) const;  // "" when absent
+    // Every file, by its normalised (upper-case) path.
+    std::map<std::u16string, std::string> snapshot() const;
+
+    // Decides per call whether an operation fails: return a system code, or 0 to let it pass.
+    // For write_file the path is the file written; `partial_write` bytes still reach it before the failure.
+    std::function<std::uint32_t(FileOp, std::u16string_view path)> fault;
+    std::size_t partial_write = 0;
+
+private:
+    std::uint32_t injected(FileOp op, std::u16string_view path) const;
+
+    std::set<std::u16string> folders_;
+    std::map<std::u16string, std::string> files_;
+};
+
+// Upper case, forward slashes turned into backslashes, runs of backslashes collapsed, no trailing one.
+std::u16string normalise_path(std::u16string_view path);
+
+}  // namespace movra

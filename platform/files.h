@@ -1,0 +1,39 @@
+#pragma once
+// Files and folders, in Windows paths. Byte-level on purpose: line handling and the ANSI code page live
+// once in text_file.h for every backend.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace movra {
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // A link to a folder counts as a folder.
+    virtual bool folder_exists(std::u16string_view path) const = 0;
+    virtual bool file_exists(std::u16string_view path) const = 0;
+    // One level only: the parent must exist. Throws IoError with the system code.
+    virtual void create_folder(std::u16string_view path) = 0;
+    // Returns the system code, 0 on success.
+    virtual std::uint32_t delete_file(std::u16string_view path) = 0;
+    // Never overwrites an existing target. Returns the system code, 0 on success.
+    virtual std::uint32_t copy_file(std::u16string_view from, std::u16string_view to) = 0;
+    // Files (not folders) whose names match the wildcard, letter case ignored, hidden and system files
+    // included. `pattern` is a folder followed by a name pattern, e.g. "C:\zorvex\*.DAT".
+    virtual std::size_t count_matching_files(std::u16string_view pattern) const = 0;
+
+    // The whole file. Throws IoError when it cannot be opened or read.
+    virtual std::string read_file(std::u16string_view path) const = 0;
+    // Creates or truncates the file, writes all bytes and flushes them to disk. Throws IoError.
+    virtual void write_file(std::u16string_view path, std::string_view bytes) = 0;
+    // Moves `from` over `to`, replacing it, written through to disk. Throws IoError.
+    virtual void replace_file(std::u16string_view from, std::u16string_view to) = 0;
+};
+
+// Creates the folder when no folder of that name exists. Only the last level is created.
+void ensure_folder(FileSystem& files, std::u16string_view path);
+
+}  // namespace movra

@@ -1,0 +1,33 @@
+#pragma once
+// Facts about the running system and program.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace movra {
+
+struct LocalTime {
+    int year, month, day, hour, minute, second;
+};
+
+class SystemFacts {
+public:
+    virtual ~SystemFacts() = default;
+
+    virtual bool is_admin() const = 0;
+    // Long form, with a trailing backslash.
+    virtual std::u16string temp_folder() const = 0;
+    virtual std::u16string program_path() const = 0;
+    // A new random GUID as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper case.
+    virtual std::u16string new_guid() = 0;
+    virtual LocalTime local_time() const = 0;
+    // The ANSI code page of the machine; characters it lacks become '?'.
+    virtual std::string to_ansi(std::u16string_view text) const = 0;
+    virtual std::u16string from_ansi(std::string_view bytes) const = 0;
+};
+
+// 16 bytes in the order in which Windows prints a GUID's fields.
+std::u16string format_guid(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3,
+                           const std::uint8_t (&data4)[8]);
+
+}  // namespace movra

@@ -1,0 +1,40 @@
+#include "platform/text_file.h"
+
+namespace movra {
+
+std::vector<std::u16string> split_lines(std::u16string_view text) {
+    std::vector<std::u16string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r' && text[i] != u'\n') continue;
+        lines.emplace_back(text.substr(start, i - start));
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+std::vector<std::u16string> read_text_lines(const FileSystem& files, const SystemFacts& system,
+                                            std::u16string_view path) {
+    return split_lines(system.from_ansi(files.read_file(path)));
+}
+
+void replace_text_file(FileSystem& files, const SystemFacts& system, std::u16string_view path,
+                       const std::vector<std::u16string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += system.to_ansi(line);
+        bytes += "\r\n";
+    }
+    const std::u16string temporary = std::u16string(path) + u".new";
+    try {
+        files.write_file(temporary, bytes);
+        files.replace_file(temporary, path);
+    } catch (...) {
+        files.delete_file(temporary);
+        throw;
+    }
+}
+
+}  // namespace movra

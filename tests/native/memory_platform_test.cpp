@@ -1,0 +1,45 @@
+// The in-memory file system must behave as Windows does where the core relies on it.
+#include <gtest/gtest.h>
+
+#include "platform/errors.h"
+#include "platform/fake/memory_files.h"
+
+namespace movra {
+namespace {
+
+TEST(MemoryFiles, CountsMatchingFilesLikeWindows) {
+    MemoryFileSystem files;
+    for (auto name : {u"a.DAT", u"b.dat", u"c.Dat", u"d.txt", u"e.DAT.bak", u"sub\\f.DAT"})
+        files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+    files.add_folder(u"C:\\zorvex\\x.DAT");
+    EXPECT_EQ(files.count_matching_files(u"C:\\zorvex\\*.DAT"), 3u);
+    EXPECT_EQ(files.count_matching_files(u"c:\\ZORVEX\\\\*.dat"), 3u);
+    EXPECT_EQ(files.count_matching_files(u"C:\\zorvex\\?.txt"), 1u);
+    EXPECT_EQ(files.count_matching_files(u"C:\\missing\\*.DAT"), 0u);
+}
+
+TEST(MemoryFiles, CreateFolderNeedsItsParent) {
+    MemoryFileSystem files;
+    try {
+        files.create_folder(u"C:\\a\\b");
+        FAIL();
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), status::path_not_found);
+    }
+    files.create_folder(u"C:\\a\\");
+    EXPECT_TRUE(files.folder_exists(u"c:\\A"));
+}
+
+TEST(MemoryFiles, CopyNeverOverwrites) {
+    MemoryFileSystem files;
+    files.add_file(u"C:\\src\\a.exe", "new");
+    files.add_file(u"C:\\dst\\a.exe", "old");
+    EXPECT_EQ(files.copy_file(u"C:\\src\\a.exe", u"C:\\dst\\a.exe"), status::file_exists);
+    EXPECT_EQ(files.contents(u"C:\\dst\\a.exe"), "old");
+    EXPECT_EQ(files.copy_file(u"C:\\src\\missing.exe", u"C:\\dst\\b.exe"), status::file_not_found);
+    EXPECT_EQ(files.copy_file(u"C:\\src\\a.exe", u"C:\\dst\\\\b.exe"), 0u);
+    EXPECT_EQ(files.contents(u"C:\\dst\\b.exe"), "new");
+}
+
+}  // namespace
+}  // namespace movra
