@@ -1,0 +1,187 @@
+#include "mainwindow/practice_window.h"
+
+#include <map>
+#include <vector>
+
+#include "platform/errors.h"
+
+namespace movra {
+namespace {
+
+constexpr std::size_t marked_rows = 101;  // rows 0 to 100 get marks
+constexpr std::size_t minimum_database_files = 5;
+
+}  // namespace
+
+void configure_user_grid(ui::TAdvColumnGrid& grid) {
+    grid.set_font({u"Tahoma", -11, false, false});
+    grid.row_height = 23;
+    grid.columns = {
+        {20, ui::colors::window, ui::colors::red, true, false, false},
+        {107, ui::colors::window, ui::colors::black, false, false, false},
+        {82, ui::colors::window, ui::colors::black, false, true, false},
+        {300, ui::colors::button_face, ui::colors::grey, false, false, true},
+    };
+}
+
+PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind kind)
+    : Form(std::move(name)), platform_(platform), kind_(kind) {
+    set_font({u"MS Sans Serif", -11, false, false});
+    Panel1.set_align(ui::Align::top);
+    Panel1.set_bounds({0, 0, 0, 41});
+    Panel1.caption_left = true;
+    Panel1.set_text(u"   Zorvex ----- Movra");
+    Panel4.set_align(ui::Align::bottom);
+    Panel4.set_bounds({0, 0, 0, 5});
+    Panel4.set_color(ui::colors::teal);
+    StatusBar1.set_align(ui::Align::bottom);
+    StatusBar1.set_bounds({0, 0, 0, 19});
+    PageControl1.set_align(ui::Align::client);
+    TabSheet1.set_align(ui::Align::client);
+    TabSheet1.set_text(u"     Praktijk en gebruikersgegevens     ");
+    configure_user_grid(AdvColumnGrid1);
+    Button2.set_text(u"opslaan gegevens praktijk/gebruikers");
+    Button2.set_enabled(false);
+
+    OnCreate = [this] { FormCreate(); };
+    OnActivate = [this] { FormActivate(); };
+    for (ui::Edit* edit : {&ed_praktijknaam, &ed_adres, &ed_postcode, &ed_plaats, &ed_email, &ed_telefoon})
+        edit->OnChange = [this] { ed_praktijknaamChange(); };
+    AdvColumnGrid1.OnCellsChanged = [this] { AdvColumnGrid1CellsChanged(); };
+    AdvColumnGrid1.OnClickCell = [this](std::size_t row, std::size_t column) { AdvColumnGrid1ClickCell(row, column); };
+    Button2.OnClick = [this] { Button2Click(); };
+}
+
+ui::Edit* PracticeWindow::practice_edit(PracticeField field) {
+    ui::Edit* edits[] = {&ed_praktijknaam, &ed_adres, &ed_postcode, &ed_plaats,
+                         &ed_email,        &ed_telefoon, &ed_databasenaam};
+    return edits[field];
+}
+
+PracticeRecord PracticeWindow::practice_record() const {
+    return {ed_praktijknaam.text(), ed_adres.text(), ed_postcode.text(), ed_plaats.text(),
+            ed_email.text(),        ed_telefoon.text(), ed_databasenaam.text()};
+}
+
+void PracticeWindow::FormCreate() { run_ok = true; }
+
+void PracticeWindow::FormActivate() {
+    if (!platform_.system.is_admin()) {
+        ui::Application::instance().dialogs().show_message(admin_message());
+        ui::Application::instance().terminate();
+    }
+    set_min_size(758, 815);
+    disable_install_button();
+    Button2.set_enabled(false);
+    set_install_context(context, platform_, kind_);
+    show_progpad();
+    if (host_installed(platform_.registry, context)) {
+        set_banner(context.melding_ok, ui::colors::green);
+        enable_install_button();
+    } else {
+        set_banner(context.melding_nietok, ui::colors::red);
+        run_ok = false;
+    }
+    load_practice_data();
+}
+
+void PracticeWindow::set_banner(const std::u16string& caption, ui::Color color) {
+    Panel1.set_text(caption);
+    Panel1.set_font_color(color);
+    Panel4.set_color(color);
+}
+
+void PracticeWindow::load_practice_data() {
+    context.startpad = folder_part(context.commandpad);
+    if (auto settings = read_practice_settings(platform_, context.startpad + u"\\Movra_koppelapplicatie.ini")) {
+        for (std::size_t field = 0; field < settings->record.size(); ++field)
+            practice_edit(static_cast<PracticeField>(field))->set_text(settings->record[field]);
+        context.defaultuser = settings->defaultuser;
+    }
+    // Rows are loaded into the store directly: loading raises none of the grid's events.
+    const bool loaded = read_users_file(platform_, context.startpad + u"\\Movra_users.ini", AdvColumnGrid1.store());
+    if (loaded) AdvColumnGrid1.cells_replaced();
+}
+
+void PracticeWindow::ed_praktijknaamChange() {
+    if (run_ok) Button2.set_enabled(true);
+}
+
+void PracticeWindow::new_user_key(std::size_t row) {
+    AdvColumnGrid1.set_cell(row, col_user_key,
+                            AdvColumnGrid1.cell(row, col_name).empty() ? u"" : platform_.system.new_guid());
+}
+
+void PracticeWindow::mark_user_rows() {
+    for (std::size_t row = 0; row < marked_rows; ++row)
+        if (!AdvColumnGrid1.cell(row, col_name).empty()) AdvColumnGrid1.set_cell(row, col_mark, u"x");
+}
+
+void PracticeWindow::AdvColumnGrid1CellsChanged() {
+    if (ed_praktijknaam.text().empty()) return;
+    const ui::CellRef current = AdvColumnGrid1.current();
+    if (current.column == col_name) new_user_key(current.row);
+    Button2.set_enabled(true);
+    mark_user_rows();
+}
+
+std::size_t PracticeWindow::shift_marked_rows_up(std::size_t row) {
+    const std::size_t last = AdvColumnGrid1.cells().row_count() - 1;
+    while (row < last && !AdvColumnGrid1.cell(row, col_mark).empty()) {
+        for (std::size_t column = col_mark; column <= col_user_key; ++column)
+            AdvColumnGrid1.set_cell(row, column, AdvColumnGrid1.cell(row + 1, column));
+        ++row;
+    }
+    return row;
+}
+
+void PracticeWindow::AdvColumnGrid1ClickCell(std::size_t row, std::size_t column) {
+    if (column != col_mark) return;
+    AdvColumnGrid1.clear_row(shift_marked_rows_up(row));
+    Button2.set_enabled(true);
+}
+
+void PracticeWindow::Button2Click() {
+    Button2.set_enabled(false);
+    if (run_ok) save_practice_data();
+}
+
+bool PracticeWindow::check_unique_accounts() {
+    // Rows by name, so that a table of thousands of users is checked in one pass.
+    std::map<std::u16string, std::vector<std::size_t>> rows_by_name;
+    const UserTable& table = AdvColumnGrid1.cells();
+    for (std::size_t row = 0; row < table.row_count(); ++row)
+        if (table.has_user(row)) rows_by_name[table.cell(row, col_name)].push_back(row);
+    bool unique = true;
+    for (std::size_t row = 0; row < table.row_count(); ++row) {
+        if (!table.has_user(row)) continue;
+        for (std::size_t other : rows_by_name[table.cell(row, col_name)]) {
+            if (other == row) continue;
+            unique = false;
+            report_duplicate(row);
+        }
+    }
+    return unique;
+}
+
+std::size_t PracticeWindow::count_database_files(const std::u16string& folder) {
+    const bool has_separator = !folder.empty() && folder.back() == u'\\';
+    return platform_.files.count_matching_files(folder + (has_separator ? u"" : u"\\") + u"*.DAT");
+}
+
+void PracticeWindow::save_practice_data() {
+    ui::Dialogs& dialogs = ui::Application::instance().dialogs();
+    if (!check_unique_accounts()) {
+        dialogs.show_message(duplicates_refusal());
+        return;
+    }
+    if (count_database_files(ed_databasenaam.text()) < minimum_database_files) {
+        dialogs.show_message(u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
+        return;
+    }
+    save_practice_files(platform_, context, practice_record(), AdvColumnGrid1.store());
+    AdvColumnGrid1.cells_replaced();  // new user keys show
+    dialogs.show_message(u"Gegevens opgeslagen");
+}
+
+}  // namespace movra

@@ -1,0 +1,51 @@
+#pragma once
+// The installer's main window: practice details, users, and the install section.
+#include "mainwindow/practice_window.h"
+
+namespace movra {
+
+class TForm1 : public PracticeWindow {
+public:
+    explicit TForm1(Platform& platform);
+
+    ui::Button Button1{&Panel1, "Button1"};
+
+    ui::Panel Panel6{&TabSheet1, "Panel6"};
+    ui::Splitter Splitter1{&TabSheet1, "Splitter1"};
+    ui::Panel Panel2{&TabSheet1, "Panel2"};
+    ui::Splitter Splitter2{&TabSheet1, "Splitter2"};
+    ui::Panel Panel3{&TabSheet1, "Panel3"};
+
+    ui::Label Label14{&Panel6, "Label14", u"Praktijk", 16, 8};
+    ui::Label Label6{&Panel6, "Label6", u"Praktijknaam", 48, 33};
+    ui::Label Label7{&Panel6, "Label7", u"Praktijkadres", 48, 60};
+    ui::Label Label8{&Panel6, "Label8", u"Postcode", 48, 87};
+    ui::Label Label9{&Panel6, "Label9", u"Plaats", 48, 114};
+    ui::Label Label10{&Panel6, "Label10", u"Praktijkemail", 48, 141};
+    ui::Label Label11{&Panel6, "Label11", u"Telefoon", 48, 168};
+
+    ui::Label Label15{&Panel3, "Label15", u"Gebruikergegevens", 16, 8};
+    ui::Label Label13{&Panel3, "Label13", u"Zorvex gebruiker", 148, 30};
+    ui::Label Label16{&Panel3, "Label16", u"Wachtwoord", 255, 30};
+    ui::Label Label1{&Panel3, "Label1", u"Movra gebruiker sleutel", 337, 30};
+    ui::StaticText StaticText2{&Panel3, "StaticText2"};
+
+    ui::Label Label12{&Panel2, "Label12", u"Installatie Zorvex - Movra koppeling", 16, 8};
+    ui::StaticText StaticText1{&Panel2, "StaticText1"};
+    ui::Label Label2{&Panel2, "Label2", u"installatie locatie", 48, 43};
+    ui::Edit ed_progmap{&Panel2, "ed_progmap"};
+    ui::Label Label3{&Panel2, "Label3", u"Zorvex database", 48, 70};
+    ui::Button inserttoregbtn{&Panel2, "inserttoregbtn"};
+
+    void ed_praktijknaamEnter();
+
+protected:
+    std::u16string admin_message() const override;
+    void disable_install_button() override { inserttoregbtn.set_enabled(false); }
+    void show_progpad() override { ed_progmap.set_text(context.progpad); }
+    void enable_install_button() override { inserttoregbtn.set_enabled(true); }
+    void report_duplicate(std::size_t row) override;
+    std::u16string duplicates_refusal() const override;
+};
+
+}  // namespace movra

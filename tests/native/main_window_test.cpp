@@ -1,0 +1,375 @@
+// The installer's main window driven as a user would, without a window system.
+#include <gtest/gtest.h>
+
+#include "core/crypt.h"
+#include "mainwindow/unit1.h"
+#include "mainwindow/unit2.h"
+#include "mainwindow/unit3.h"
+#include "platform/errors.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/memory_files.h"
+#include "platform/fake/memory_registry.h"
+#include "platform/text_file.h"
+#include "widgets/recording_dialogs.h"
+
+namespace movra {
+namespace {
+
+using Messages = std::vector<std::u16string>;
+
+constexpr std::u16string_view host_key = u"Software\\Halvern\\ZorVEX\\";
+constexpr std::u16string_view program_folder = u"C:\\Program Files (x86)\\movra\\";
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MemoryRegistry registry;
+    MemoryFileSystem files;
+    FakeSystem system;
+    Random random;
+    Platform platform{registry, files, system, random};
+    ui::RecordingDialogs dialogs;
+    ui::Application application{dialogs};
+    std::optional<TForm1> form;
+    std::optional<TForm2> report;
+    std::optional<TForm3> progress;
+
+    MainWindowTest() {
+        random.seed(3);
+        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
+                          u"C:\\Program Files (x86)");
+        registry.add_key(RegRoot::current_user, host_key);
+        files.add_folder(u"C:\\Program Files (x86)");
+        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"}) files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+    }
+
+    // Program start: the three windows, then the message loop shows the main window.
+    void start() {
+        form.emplace(platform);
+        report.emplace();
+        progress.emplace();
+        application.run();
+    }
+    void save_files(const PracticeRecord& record, std::vector<std::u16string> names) {
+        InstallContext context;
+        set_install_context(context, platform, ProgramKind::installer);
+        UserTable table;
+        for (std::size_t row = 0; row < names.size(); ++row) table.set_cell(row, col_name, names[row]);
+        save_practice_files(platform, context, record, table);
+    }
+    void type_users(std::vector<std::u16string> names) {
+        for (std::size_t row = 0; row < names.size(); ++row) form->AdvColumnGrid1.user_edit_cell(row, col_name, names[row]);
+    }
+    std::u16string cell(std::size_t row, std::size_t column) { return form->AdvColumnGrid1.cell(row, column); }
+    bool saved() { return files.file_exists(form->context.usersfile) || files.file_exists(form->context.inifile); }
+};
+
+TEST_F(MainWindowTest, HostInstalledGivesAGreenBannerAndTheInstallButton) {
+    start();
+    EXPECT_EQ(form->text(), u"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a");
+    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
+    EXPECT_EQ(form->Panel1.font_color(), (ui::Color{0, 128, 0}));
+    EXPECT_EQ(form->Panel4.color(), (ui::Color{0, 128, 0}));
+    EXPECT_TRUE(form->inserttoregbtn.enabled());
+    EXPECT_FALSE(form->Button2.enabled()) << "nothing loaded, nothing changed";
+    EXPECT_TRUE(form->run_ok);
+    EXPECT_EQ(form->ed_progmap.text(), u"C:\\Program Files (x86)");
+    EXPECT_EQ(form->min_width, 758);
+    EXPECT_EQ(form->min_height, 815);
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainWindowTest, HostFoundUnderLocalMachineOnly) {
+    registry.remove_key(RegRoot::current_user, host_key);
+    registry.add_key(RegRoot::local_machine, host_key);
+    start();
+    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
+}
+
+TEST_F(MainWindowTest, HostMissingGivesARedBannerAndStopsSaving) {
+    registry.remove_key(RegRoot::current_user, host_key);
+    start();
+    EXPECT_EQ(form->Panel1.text(),
+              u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet geinstalleerd "
+              u"worden");
+    EXPECT_EQ(form->Panel1.font_color(), (ui::Color{255, 0, 0}));
+    EXPECT_EQ(form->Panel4.color(), (ui::Color{255, 0, 0}));
+    EXPECT_FALSE(form->inserttoregbtn.enabled());
+    EXPECT_FALSE(form->run_ok);
+    form->ed_adres.user_type(u"Dorpsstraat 1");
+    EXPECT_FALSE(form->Button2.enabled());
+
+    // A table edit still enables the button; the click saves nothing and says nothing.
+    type_users({u"Jan"});
+    EXPECT_TRUE(form->Button2.enabled());
+    form->Button2.user_click();
+    EXPECT_FALSE(form->Button2.enabled());
+    EXPECT_FALSE(saved());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(MainWindowTest, SavedDataIsLoadedAndEnablesSaving) {
+    save_files({u"De Linde", u"Dorpsstraat 1", u"1234 AB", u"Utrecht", u"a@b.nl", u"030", u"C:\\zorvex"}, {u"Jan", u"Piet"});
+    start();
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"De Linde");
+    EXPECT_EQ(form->ed_telefoon.text(), u"030");
+    EXPECT_EQ(form->ed_databasenaam.text(), u"C:\\zorvex");
+    EXPECT_EQ(form->context.defaultuser, u"default user");
+    EXPECT_EQ(form->context.startpad, program_folder);
+    EXPECT_TRUE(form->Button2.enabled()) << "the practice name changed from its placeholder";
+    EXPECT_EQ(cell(1, col_name), u"Piet");
+    EXPECT_EQ(cell(1, col_mark), u"x");
+    EXPECT_EQ(cell(1, col_user_key).size(), 38u);
+}
+
+TEST_F(MainWindowTest, EnteringThePracticeNameClearsOnlyThePlaceholder) {
+    start();
+    form->ed_praktijknaam.user_focus();
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"");
+    EXPECT_TRUE(form->Button2.enabled());
+
+    form->Button2.set_enabled(false);
+    form->ed_praktijknaam.user_type(u"Naam van de praktijk!");
+    form->Button2.set_enabled(false);
+    form->ed_praktijknaam.user_focus();
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"Naam van de praktijk!");
+    EXPECT_FALSE(form->Button2.enabled());
+}
+
+TEST_F(MainWindowTest, SettingTheSameTextIsNoChange) {
+    start();
+    form->ed_adres.user_type(u"");
+    form->ed_adres.set_text(u"");
+    EXPECT_FALSE(form->Button2.enabled());
+}
+
+TEST_F(MainWindowTest, WithoutAdministratorRightsTheProgramEndsAfterTheSequence) {
+    system.admin = false;
+    start();
+    EXPECT_EQ(dialogs.messages(),
+              (Messages{u"Dit programma moet met administrator rechten worden uitgevoerd. \r\nDoor middel van "
+                        u"rechtsklikken met de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". Heeft u deze "
+                        u"mogelijkheid niet raadplaag dan uw systeembeheerder"}));
+    EXPECT_TRUE(application.terminated());
+    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc") << "the rest of the sequence still ran";
+}
+
+TEST_F(MainWindowTest, ComingBackFromTheReportWindowRunsTheSequenceAgain) {
+    save_files({u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"}, {u"Jan"});
+    start();
+    form->ed_praktijknaam.user_type(u"Unsaved");
+    form->AdvColumnGrid1.user_edit_cell(5, col_name, u"Below the file");
+
+    // A message box closing, or another program, does not count.
+    application.activate(*form, nullptr);
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"Unsaved");
+
+    report->show();
+    application.activate(*form, &*report);
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"De Linde");
+    EXPECT_EQ(cell(5, col_name), u"Below the file") << "rows beyond the file keep what they held";
+    EXPECT_TRUE(form->Button2.enabled());
+
+    progress->show();
+    form->ed_praktijknaam.user_type(u"Again unsaved");
+    progress->hide();  // the main window is active again
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"De Linde");
+}
+
+TEST_F(MainWindowTest, HostGoneAtALaterActivationKeepsRunOkFalse) {
+    start();
+    registry.remove_key(RegRoot::current_user, host_key);
+    report->show();
+    application.activate(*form, &*report);
+    EXPECT_FALSE(form->run_ok);
+    registry.add_key(RegRoot::current_user, host_key);
+    report->show();
+    application.activate(*form, &*report);
+    EXPECT_FALSE(form->run_ok) << "nothing sets it again";
+    EXPECT_TRUE(form->inserttoregbtn.enabled());
+}
+
+TEST_F(MainWindowTest, ContextErrorStopsTheSequenceAndIsShown) {
+    registry.set_dword(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir", 7);
+    start();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(dialogs.messages()[0].find(u"'ProgramFilesDir'"), std::u16string::npos);
+    EXPECT_FALSE(form->inserttoregbtn.enabled());
+    EXPECT_FALSE(form->Button2.enabled());
+    EXPECT_EQ(form->Panel1.text(), u"   Zorvex ----- Movra");
+    EXPECT_EQ(form->Panel4.color(), (ui::Color{0, 128, 128}));
+}
+
+TEST_F(MainWindowTest, UnreadableFileIsReportedAfterTheBanner) {
+    files.add_file(std::u16string(program_folder) + u"Movra_koppelapplicatie.ini", "x\r\n");
+    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::read_file ? status::sharing_violation : 0u; };
+    start();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
+    EXPECT_TRUE(form->inserttoregbtn.enabled());
+}
+
+TEST_F(MainWindowTest, NameEditsGiveKeysAndMarks) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    form->Button2.set_enabled(false);
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+    const std::u16string key = cell(0, col_user_key);
+    EXPECT_EQ(key.size(), 38u);
+    EXPECT_EQ(cell(0, col_mark), u"x");
+    EXPECT_TRUE(form->Button2.enabled());
+    EXPECT_EQ(form->AdvColumnGrid1.current(), (ui::CellRef{0, col_name}));
+
+    form->AdvColumnGrid1.user_edit_cell(0, col_password, u"geheim");
+    EXPECT_EQ(cell(0, col_user_key), key) << "a password edit keeps the key";
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+    EXPECT_EQ(cell(0, col_user_key), key) << "an edit that changes nothing raises nothing";
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jannes");
+    EXPECT_NE(cell(0, col_user_key), key);
+    EXPECT_EQ(cell(0, col_user_key).size(), 38u);
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"");
+    EXPECT_EQ(cell(0, col_user_key), u"");
+    EXPECT_EQ(cell(0, col_mark), u"x") << "a mark is never removed";
+
+    form->AdvColumnGrid1.user_edit_cell(0, col_user_key, u"typed");
+    EXPECT_EQ(cell(0, col_user_key), u"") << "the key column is read-only";
+    form->AdvColumnGrid1.user_edit_cell(150, col_name, u"Far");
+    EXPECT_EQ(cell(150, col_mark), u"") << "rows beyond 100 get no mark";
+}
+
+TEST_F(MainWindowTest, WithoutPracticeNameTableEditsDoNothingMore) {
+    start();
+    form->ed_praktijknaam.user_type(u"");
+    form->Button2.set_enabled(false);
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+    EXPECT_EQ(cell(0, col_user_key), u"");
+    EXPECT_EQ(cell(0, col_mark), u"");
+    EXPECT_FALSE(form->Button2.enabled());
+}
+
+TEST_F(MainWindowTest, ClickOnAMarkRemovesThatUser) {
+    start();
+    type_users({u"u0", u"u1", u"u2", u"u3"});
+    const std::u16string key2 = cell(2, col_user_key), key3 = cell(3, col_user_key);
+    form->AdvColumnGrid1.user_edit_cell(2, col_password, u"p2");
+    form->Button2.set_enabled(false);
+    form->AdvColumnGrid1.user_click_cell(1, col_mark);
+    EXPECT_EQ(cell(0, col_name), u"u0");
+    EXPECT_EQ(cell(1, col_name), u"u2");
+    EXPECT_EQ(cell(1, col_password), u"p2");
+    EXPECT_EQ(cell(1, col_user_key), key2);
+    EXPECT_EQ(cell(2, col_name), u"u3");
+    EXPECT_EQ(cell(2, col_user_key), key3);
+    for (std::size_t column = 0; column < UserTable::columns; ++column) EXPECT_EQ(cell(3, column), u"");
+    EXPECT_TRUE(form->Button2.enabled());
+}
+
+TEST_F(MainWindowTest, ClicksOutsideAMark) {
+    start();
+    type_users({u"u0"});
+    form->Button2.set_enabled(false);
+    form->AdvColumnGrid1.user_click_cell(0, col_name);
+    EXPECT_EQ(cell(0, col_name), u"u0");
+    EXPECT_FALSE(form->Button2.enabled());
+    form->AdvColumnGrid1.user_click_cell(10, col_mark);
+    EXPECT_EQ(cell(0, col_name), u"u0");
+    EXPECT_TRUE(form->Button2.enabled()) << "a click in column 0 always enables saving";
+}
+
+TEST_F(MainWindowTest, RemovalStopsAtTheLastRow) {
+    start();
+    UserTable& store = form->AdvColumnGrid1.store();
+    for (std::size_t row = 0; row < store.row_count(); ++row) {
+        store.set_cell(row, col_mark, u"x");
+        store.set_cell(row, col_name, u"user" + std::u16string(1, u'a' + row % 26) + std::u16string(row / 26, u'z'));
+    }
+    const std::size_t last = store.row_count() - 1;
+    const std::u16string last_name = cell(last, col_name);
+    form->AdvColumnGrid1.user_click_cell(0, col_mark);
+    EXPECT_EQ(store.row_count(), UserTable::shown_rows) << "nothing written past the table";
+    EXPECT_EQ(cell(last - 1, col_name), last_name);
+    EXPECT_EQ(cell(last, col_name), u"");
+}
+
+struct DuplicateCase {
+    const char* what;
+    std::vector<std::pair<std::size_t, std::u16string>> users;
+    Messages messages;
+};
+
+class DuplicateCheck : public MainWindowTest, public ::testing::WithParamInterface<DuplicateCase> {};
+
+TEST_P(DuplicateCheck, ReportsEveryOrderedPairThenRefuses) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    for (const auto& [row, name] : GetParam().users) form->AdvColumnGrid1.user_edit_cell(row, col_name, name);
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), GetParam().messages);
+    EXPECT_EQ(saved(), GetParam().messages.back() == u"Gegevens opgeslagen");
+    EXPECT_FALSE(form->Button2.enabled());
+}
+
+const std::u16string refused = u"Er zijn dubbele accounts ingevoerd, dit is niet mogelijk in de koppelapplicatie";
+INSTANTIATE_TEST_SUITE_P(
+    MainWindow, DuplicateCheck,
+    ::testing::Values(
+        DuplicateCase{"Jan twice", {{0, u"Jan"}, {1, u"Piet"}, {2, u"Jan"}}, {u"dubbel :0", u"dubbel :2", refused}},
+        DuplicateCase{"letter case and spaces count", {{0, u"jan"}, {1, u"Jan"}, {2, u"Jan "}}, {u"Gegevens opgeslagen"}},
+        DuplicateCase{"empty rows between users are no duplicates", {{0, u"a"}, {3, u"b"}}, {u"Gegevens opgeslagen"}},
+        DuplicateCase{"duplicate across a gap", {{0, u"a"}, {2, u"a"}}, {u"dubbel :0", u"dubbel :2", refused}},
+        DuplicateCase{"rows past 100 are compared", {{0, u"a"}, {150, u"a"}}, {u"dubbel :0", u"dubbel :150", refused}},
+        DuplicateCase{"three alike", {{0, u"a"}, {1, u"a"}, {2, u"a"}},
+                      {u"dubbel :0", u"dubbel :0", u"dubbel :1", u"dubbel :1", u"dubbel :2", u"dubbel :2", refused}}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(MainWindowTest, DatabaseFolderNeedsFiveDatabaseFiles) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"C:\\four", false}, {u"C:\\five\\", true}, {u"C:\\missing", false}, {u"C:\\zorvex", true}};
+    for (auto name : {u"a.DAT", u"b.dat", u"c.DAT", u"d.DAT"}) {
+        files.add_file(std::u16string(u"C:\\four\\") + name);
+        files.add_file(std::u16string(u"C:\\five\\") + name);
+    }
+    files.add_folder(u"C:\\four\\sub.DAT");
+    files.add_file(u"C:\\five\\e.Dat");
+    for (const auto& [folder, accepted] : cases) {
+        dialogs.clear();
+        form->ed_databasenaam.set_text(folder);
+        form->save_practice_data();
+        EXPECT_EQ(dialogs.messages(),
+                  Messages{accepted ? u"Gegevens opgeslagen"
+                                    : u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database"})
+            << std::string(folder.begin(), folder.end());
+    }
+}
+
+TEST_F(MainWindowTest, SaveWritesBothFilesAndShowsTheNewKeys) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    form->ed_plaats.user_type(u"Utrecht");
+    type_users({u"Jan", u"Piet"});
+    // A row loaded without a key, as an older users file may give.
+    form->AdvColumnGrid1.store().set_cell(1, col_user_key, u"");
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_FALSE(form->Button2.enabled());
+    EXPECT_EQ(cell(1, col_user_key).size(), 38u);
+    const auto lines = read_text_lines(files, system, form->context.inifile);
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0], u"De Linde");
+    EXPECT_EQ(lines[3], u"Utrecht");
+    EXPECT_EQ(lines[6], u"c:\\zorvex");
+    EXPECT_EQ(read_text_lines(files, system, form->context.usersfile).size(), 2u);
+}
+
+TEST_F(MainWindowTest, FailedWriteIsShownAndNotReportedAsSaved) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::write_file ? status::disk_full : 0u; };
+    form->Button2.user_click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(dialogs.messages()[0], u"Gegevens opgeslagen");
+}
+
+}  // namespace
+}  // namespace movra

@@ -1,0 +1,59 @@
+#include "widgets/application.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/utf8.h"
+#include "widgets/backend.h"
+
+namespace movra::ui {
+namespace {
+Application* current = nullptr;
+}
+
+Application::Application(Dialogs& dialogs) : dialogs_(dialogs) {
+    if (current) throw std::logic_error("one application per program");
+    current = this;
+}
+
+Application::~Application() { current = nullptr; }
+
+Application& Application::instance() {
+    if (!current) throw std::logic_error("no application");
+    return *current;
+}
+
+void Application::add_form(Form& form) { forms_.push_back(&form); }
+
+void Application::remove_form(Form& form) {
+    std::erase(forms_, &form);
+    if (active_ == &form) active_ = nullptr;
+}
+
+bool Application::owns(const Form* form) const {
+    return std::find(forms_.begin(), forms_.end(), form) != forms_.end();
+}
+
+void Application::activate(Form& form, Form* previous) {
+    active_ = &form;
+    form.activated(owns(previous) ? previous : nullptr);
+}
+
+void Application::terminate() {
+    terminated_ = true;
+    backend::quit();
+}
+
+void Application::handle_exception(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        dialogs_.show_message(from_utf8(e.what()));
+    } catch (...) {
+        dialogs_.show_message(u"Onbekende fout");
+    }
+}
+
+int Application::run() { return backend::run(*this); }
+
+}  // namespace movra::ui

@@ -1,0 +1,76 @@
+#pragma once
+// The application object: its forms, the dialogs it shows, the error guard for every event and the
+// termination request that takes effect when control returns to the message loop.
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "widgets/form.h"
+
+namespace movra::ui {
+
+enum class DialogIcon { none, information, warning, error, confirmation };
+enum class DialogButton { ok, cancel, yes, no };
+
+struct FolderBrowse {
+    std::u16string title;
+    std::u16string root;
+    std::u16string start;  // selected when the browser opens, if not empty
+    unsigned flags = 0;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // A plain modal message with an OK button and no icon.
+    virtual void show_message(const std::u16string& text) = 0;
+    virtual DialogButton message_dialog(const std::u16string& text, DialogIcon icon,
+                                        const std::vector<DialogButton>& buttons) = 0;
+    // The program-folder dialog; nullopt on Cancel.
+    virtual std::optional<std::u16string> select_directory(const std::u16string& start) = 0;
+    // The shell's folder browser; nullopt on Cancel.
+    virtual std::optional<std::u16string> browse_for_folder(const FolderBrowse& options) = 0;
+};
+
+class Application {
+public:
+    explicit Application(Dialogs& dialogs);
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    static Application& instance();
+
+    Dialogs& dialogs() { return dialogs_; }
+    std::u16string title = u"Movra";
+
+    // The first form created is the main form; closing it ends the program.
+    void add_form(Form& form);
+    void remove_form(Form& form);
+    Form* main_form() const { return forms_.empty() ? nullptr : forms_.front(); }
+    bool owns(const Form* form) const;
+    Form* active_form() const { return active_; }
+
+    // The window system (or a test) reports that `form` became active, coming from `previous`: another
+    // form of this program, or nullptr for a dialog or another program.
+    void activate(Form& form, Form* previous);
+
+    void terminate();
+    bool terminated() const { return terminated_; }
+
+    // Shows the message of an exception that escaped an event handler.
+    void handle_exception(std::exception_ptr error);
+
+    // Shows the main form and runs the message loop until terminate() or the main form closes. Headless,
+    // it shows the main form and returns.
+    int run();
+
+private:
+    Dialogs& dialogs_;
+    std::vector<Form*> forms_;
+    Form* active_ = nullptr;
+    bool terminated_ = false;
+};
+
+}  // namespace movra::ui

@@ -1,0 +1,67 @@
+#include "widgets/form.h"
+
+#include <algorithm>
+
+#include "widgets/application.h"
+#include "widgets/backend.h"
+
+namespace movra::ui {
+
+Form::Form(std::string name) : Widget(nullptr, std::move(name)) {
+    set_visible(false);
+    Application::instance().add_form(*this);
+}
+
+Form::~Form() {
+    backend::destroy_form(*this);
+    Application::instance().remove_form(*this);
+}
+
+void Form::set_min_size(int width, int height) {
+    min_width = width;
+    min_height = height;
+    const Rect r = bounds();
+    // A window smaller than its new minimum grows to it, as the window system would make it.
+    if (r.width < width || r.height < height)
+        set_bounds({r.left, r.top, std::max(r.width, width), std::max(r.height, height)});
+    else
+        changed(Property::bounds);
+}
+
+void Form::set_bounds(Rect bounds) {
+    client_width = std::max(0, bounds.width - frame_width);
+    client_height = std::max(0, bounds.height - frame_height);
+    Widget::set_bounds(bounds);
+    realign();
+}
+
+void Form::set_client_size(int width, int height) {
+    client_width = width;
+    client_height = height;
+    realign();
+}
+
+void Form::show() {
+    set_visible(true);
+    backend::show_form(*this);
+}
+
+void Form::hide() {
+    set_visible(false);
+    backend::hide_form(*this);
+}
+
+void Form::user_close() {
+    if (Application::instance().main_form() == this)
+        Application::instance().terminate();
+    else
+        hide();
+}
+
+void Form::activated(Form* previous) {
+    if (was_activated_ && (previous == nullptr || previous == this)) return;
+    was_activated_ = true;
+    OnActivate.fire();
+}
+
+}  // namespace movra::ui

@@ -1,0 +1,40 @@
+#include "widgets/grid.h"
+
+namespace movra::ui {
+
+void TAdvColumnGrid::set_cell(std::size_t row, std::size_t column, std::u16string text) {
+    cells_.set_cell(row, column, std::move(text));
+    changed(Property::content);
+}
+
+void TAdvColumnGrid::copy_row(std::size_t from, std::size_t to) {
+    for (std::size_t column = 0; column < UserTable::columns; ++column) cells_.set_cell(to, column, cells_.cell(from, column));
+    changed(Property::content);
+}
+
+void TAdvColumnGrid::clear_row(std::size_t row) {
+    for (std::size_t column = 0; column < UserTable::columns; ++column) cells_.set_cell(row, column, {});
+    changed(Property::content);
+}
+
+void TAdvColumnGrid::set_current(CellRef cell) {
+    if (cell == current_) return;
+    current_ = cell;
+    changed(Property::current);
+}
+
+void TAdvColumnGrid::user_click_cell(std::size_t row, std::size_t column) {
+    if (!usable() || row >= visible_rows() || column >= columns.size()) return;
+    set_current({row, column});
+    OnClickCell.fire(row, column);
+}
+
+void TAdvColumnGrid::user_edit_cell(std::size_t row, std::size_t column, std::u16string text) {
+    if (!usable() || row >= visible_rows() || column >= columns.size() || columns[column].read_only) return;
+    set_current({row, column});
+    if (text == cells_.cell(row, column)) return;
+    set_cell(row, column, std::move(text));
+    OnCellsChanged.fire();
+}
+
+}  // namespace movra::ui
