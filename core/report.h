@@ -1,0 +1,23 @@
+#pragma once
+// The information report: practice, users (passwords only as a mask), folders, key names and plug-in
+// values, one paragraph per line, labels and values in two tab columns.
+#include <string>
+#include <vector>
+
+#include "core/install_context.h"
+#include "core/practice_files.h"
+#include "core/user_table.h"
+#include "platform/system.h"
+
+namespace movra {
+
+// Tab stops of the report, in points.
+inline constexpr int report_tab_stops_points[] = {20, 200};
+
+std::vector<std::u16string> info_report_lines(const InstallContext& context, const PracticeRecord& practice,
+                                              const UserTable& users);
+
+// "install" + YYYYMMDDHH + minute + "I" + minute + ".log", the minutes without leading zero.
+std::u16string install_log_name(const LocalTime& time);
+
+}  // namespace movra
