@@ -6,6 +6,7 @@
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
 #include "platform/fake/memory_registry.h"
+#include "platform/fake/recording_shell.h"
 
 namespace movra {
 namespace {
@@ -54,7 +55,8 @@ void BM_SaveAndLoadUsers(benchmark::State& state) {
     MemoryFileSystem files;
     FakeSystem system;
     Random random;
-    Platform platform{registry, files, system, random};
+    RecordingShell shell;
+    Platform platform{registry, files, system, random, shell};
     registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
                       u"C:\\Program Files (x86)");
     files.add_folder(u"C:\\Program Files (x86)");

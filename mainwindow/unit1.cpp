@@ -1,5 +1,9 @@
 #include "mainwindow/unit1.h"
 
+#include "core/plugin_registration.h"
+#include "core/report.h"
+#include "installer/deployment.h"
+
 namespace movra {
 namespace {
 
@@ -84,7 +88,92 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     inserttoregbtn.set_text(u"Installeer koppelapplicatie Movra");
     inserttoregbtn.set_bounds({edit_left, 110, 317, 27});
 
+    Button1.OnClick = [this] { Button1Click(); };
+    StaticText1.OnClick = [this] { StaticText1Click(); };
+    StaticText2.OnClick = [this] { StaticText1Click(); };
+    ed_progmap.OnClick = [this] { ed_progmapClick(); };
+    ed_databasenaam.OnClick = [this] { ed_databasenaamClick(); };
+    inserttoregbtn.OnClick = [this] { inserttoregbtnClick(); };
+
     OnCreate.fire();
+}
+
+void TForm1::set_windows(TForm2& report, TForm3& progress) {
+    Form2 = &report;
+    Form3 = &progress;
+}
+
+void TForm1::Button1Click() { platform_.shell.open(std::u16string(help_page)); }
+
+void TForm1::build_info_report() {
+    ui::RichEdit& text = Form2->RichEdit1;
+    text.clear();
+    text.set_tab_stops_points({std::begin(report_tab_stops_points), std::end(report_tab_stops_points)});
+    for (auto& line : info_report_lines(context, practice_record(), AdvColumnGrid1.cells())) text.append(std::move(line));
+}
+
+void TForm1::StaticText1Click() {
+    build_info_report();
+    Form2->show();
+}
+
+void TForm1::ed_progmapClick() {
+    if (auto chosen = ui::Application::instance().dialogs().select_directory(context.progpad))
+        context.progpad = std::move(*chosen);
+    apply_chosen_program_folder(context);
+    ed_progmap.set_text(context.progpad);
+}
+
+void TForm1::ed_databasenaamClick() {
+    std::u16string folder = ed_databasenaam.text();
+    if (!platform_.files.folder_exists(folder)) folder.clear();
+    const ui::FolderBrowse browse{u"Selecteer map", u"c:\\", folder, 0x201};
+    if (auto chosen = ui::Application::instance().dialogs().browse_for_folder(browse)) folder = std::move(*chosen);
+    ed_databasenaam.set_text(folder);
+}
+
+bool TForm1::register_plugin() {
+    Registry& registry = platform_.registry;
+    const bool registered =
+        write_plugin_key(registry, RegRoot::current_user, context, [this] { Form3->Memo1.append(u"Registry."); }) &&
+        write_plugin_key(registry, RegRoot::local_machine, context);
+    if (!registered) {
+        ui::Application::instance().dialogs().message_dialog(context.melding_sleutel_nietok, ui::DialogIcon::error,
+                                                             {ui::DialogButton::ok, ui::DialogButton::cancel});
+        ui::Application::instance().terminate();
+    }
+    return registered;
+}
+
+void TForm1::inserttoregbtnClick() {
+    ui::Memo& progress = Form3->Memo1;
+    Form3->show();
+    progress.clear();
+    progress.append(u"Start installatie.");
+    if (!host_installed(platform_.registry, context)) {
+        ui::Application::instance().dialogs().message_dialog(context.melding_nietok, ui::DialogIcon::information,
+                                                             {ui::DialogButton::ok, ui::DialogButton::cancel});
+        return;
+    }
+    if (!register_plugin()) return;
+
+    progress.append(u"Programma map controle.");
+    ensure_folder(platform_.files, context.movra_loc);
+    ensure_folder(platform_.files, context.movra_loc + u"\\install");
+    progress.append(u"Programma installatie in " + context.movra_loc);
+    const std::vector<std::u16string> not_placed = deploy_files(platform_.files, deployed_files(context));
+    for (const auto& target : not_placed) progress.append(u"Bestand niet geplaatst: " + target);
+    inserttoregbtn.set_text(u"Koppelapplicatie is geinstalleerd");
+    progress.append(not_placed.empty() ? u"installatie succesvol afgerond." : u"installatie niet volledig afgerond.");
+
+    build_info_report();
+    save_install_log();
+}
+
+void TForm1::save_install_log() {
+    const std::u16string path =
+        context.movra_loc + u"\\install\\" + install_log_name(platform_.system.local_time());
+    platform_.files.write_file(path, Form2->RichEdit1.to_rtf());
 }
 
 void TForm1::ed_praktijknaamEnter() {

@@ -1,6 +1,8 @@
 #pragma once
 // The installer's main window: practice details, users, and the install section.
 #include "mainwindow/practice_window.h"
+#include "mainwindow/unit2.h"
+#include "mainwindow/unit3.h"
 
 namespace movra {
 
@@ -37,7 +39,16 @@ public:
     ui::Label Label3{&Panel2, "Label3", u"Zorvex database", 48, 70};
     ui::Button inserttoregbtn{&Panel2, "inserttoregbtn"};
 
+    // The report and progress windows, created after this one at program start.
+    void set_windows(TForm2& report, TForm3& progress);
+
     void ed_praktijknaamEnter();
+    void Button1Click();
+    void StaticText1Click();
+    void ed_progmapClick();
+    void ed_databasenaamClick();
+    void inserttoregbtnClick();
+    void build_info_report();
 
 protected:
     std::u16string admin_message() const override;
@@ -46,6 +57,13 @@ protected:
     void enable_install_button() override { inserttoregbtn.set_enabled(true); }
     void report_duplicate(std::size_t row) override;
     std::u16string duplicates_refusal() const override;
+
+private:
+    bool register_plugin();
+    void save_install_log();
+
+    TForm2* Form2 = nullptr;
+    TForm3* Form3 = nullptr;
 };
 
 }  // namespace movra

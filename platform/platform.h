@@ -3,6 +3,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/system.h"
 
 namespace movra {
@@ -12,6 +13,7 @@ struct Platform {
     FileSystem& files;
     SystemFacts& system;
     Random& random;
+    Shell& shell;
 };
 
 }  // namespace movra

@@ -1,67 +1,10 @@
 // The installer's main window driven as a user would, without a window system.
-#include <gtest/gtest.h>
-
-#include "core/crypt.h"
-#include "mainwindow/unit1.h"
-#include "mainwindow/unit2.h"
-#include "mainwindow/unit3.h"
+#include "main_window_fixture.h"
 #include "platform/errors.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
 #include "platform/text_file.h"
-#include "widgets/recording_dialogs.h"
 
 namespace movra {
 namespace {
-
-using Messages = std::vector<std::u16string>;
-
-constexpr std::u16string_view host_key = u"Software\\Halvern\\ZorVEX\\";
-constexpr std::u16string_view program_folder = u"C:\\Program Files (x86)\\movra\\";
-
-class MainWindowTest : public ::testing::Test {
-protected:
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    Platform platform{registry, files, system, random};
-    ui::RecordingDialogs dialogs;
-    ui::Application application{dialogs};
-    std::optional<TForm1> form;
-    std::optional<TForm2> report;
-    std::optional<TForm3> progress;
-
-    MainWindowTest() {
-        random.seed(3);
-        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
-                          u"C:\\Program Files (x86)");
-        registry.add_key(RegRoot::current_user, host_key);
-        files.add_folder(u"C:\\Program Files (x86)");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"}) files.add_file(std::u16string(u"C:\\zorvex\\") + name);
-    }
-
-    // Program start: the three windows, then the message loop shows the main window.
-    void start() {
-        form.emplace(platform);
-        report.emplace();
-        progress.emplace();
-        application.run();
-    }
-    void save_files(const PracticeRecord& record, std::vector<std::u16string> names) {
-        InstallContext context;
-        set_install_context(context, platform, ProgramKind::installer);
-        UserTable table;
-        for (std::size_t row = 0; row < names.size(); ++row) table.set_cell(row, col_name, names[row]);
-        save_practice_files(platform, context, record, table);
-    }
-    void type_users(std::vector<std::u16string> names) {
-        for (std::size_t row = 0; row < names.size(); ++row) form->AdvColumnGrid1.user_edit_cell(row, col_name, names[row]);
-    }
-    std::u16string cell(std::size_t row, std::size_t column) { return form->AdvColumnGrid1.cell(row, column); }
-    bool saved() { return files.file_exists(form->context.usersfile) || files.file_exists(form->context.inifile); }
-};
 
 TEST_F(MainWindowTest, HostInstalledGivesAGreenBannerAndTheInstallButton) {
     start();

@@ -6,6 +6,7 @@
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
 #include "platform/fake/memory_registry.h"
+#include "platform/fake/recording_shell.h"
 
 namespace movra {
 namespace {
@@ -26,7 +27,8 @@ protected:
     MemoryFileSystem files;
     FakeSystem system;
     Random random;
-    Platform platform{registry, files, system, random};
+    RecordingShell shell;
+    Platform platform{registry, files, system, random, shell};
     InstallContext context;
 
     void SetUp() override {

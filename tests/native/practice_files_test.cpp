@@ -8,6 +8,7 @@
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
 #include "platform/fake/memory_registry.h"
+#include "platform/fake/recording_shell.h"
 #include "platform/text_file.h"
 
 namespace movra {
@@ -21,7 +22,8 @@ protected:
     MemoryFileSystem files;
     FakeSystem system;
     Random random;
-    Platform platform{registry, files, system, random};
+    RecordingShell shell;
+    Platform platform{registry, files, system, random, shell};
     InstallContext context;
     PracticeRecord record{u"Praktijk De Linde", u"Dorpsstraat 1", u"1234 AB", u"Utrecht", u"info@delinde.nl",
                           u"030-1234567", u"C:\\zorvex"};

@@ -1,0 +1,29 @@
+#pragma once
+// What the install action puts in place, and the program folder the user may choose instead.
+#include <string>
+#include <vector>
+
+#include "core/install_context.h"
+#include "platform/files.h"
+
+namespace movra {
+
+struct Deployment {
+    std::u16string source;
+    std::u16string target;
+};
+
+// The link application, its toolbar bitmap and the practice-data editor, from beside the installer.
+std::vector<Deployment> deployed_files(const InstallContext& context);
+
+// Puts each file in place: an installed target is deleted only when its source is there to replace it,
+// and the copy never overwrites. Returns the targets that could not be put in place.
+std::vector<std::u16string> deploy_files(FileSystem& files, const std::vector<Deployment>& deployments);
+
+// After the program-folder chooser: `progpad` is the chosen (or kept) base folder, and the program
+// folder and every path in it follow.
+void apply_chosen_program_folder(InstallContext& context);
+
+inline constexpr std::u16string_view help_page = u"https://www.movra.nl/help/koppelapplicatie-zorvex/";
+
+}  // namespace movra

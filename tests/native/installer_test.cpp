@@ -1,0 +1,284 @@
+// The install action, the report window, the folder choosers and the help link of the installer.
+#include "core/plugin_registration.h"
+#include "installer/deployment.h"
+#include "main_window_fixture.h"
+#include "platform/errors.h"
+#include "platform/text_file.h"
+
+namespace movra {
+namespace {
+
+constexpr std::u16string_view plugin_key = u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp\\";
+const std::u16string setup = u"C:\\setup\\";
+const std::u16string link_target = std::u16string(program_folder) + u"\\Movra_zorvex_koppelapplicatie.exe";
+const std::u16string icon_target = std::u16string(program_folder) + u"movra.bmp";
+const std::u16string editor_target = std::u16string(program_folder) + u"\\install\\Movra_praktijkgegevens.exe";
+const std::u16string log_path = std::u16string(program_folder) + u"\\install\\install20170227095I5.log";
+
+class InstallerTest : public MainWindowTest {
+protected:
+    InstallerTest() {
+        files.add_file(setup + u"Movra_zorvex_koppelapplicatie.exe", "link v2");
+        files.add_file(setup + u"movra.bmp", "bitmap");
+        files.add_file(setup + u"Movra_praktijkgegevens.exe", "editor");
+    }
+    const std::vector<std::u16string>& progress_lines() { return progress->Memo1.lines(); }
+    void install() { form->inserttoregbtn.user_click(); }
+};
+
+TEST_F(InstallerTest, FirstInstallRegistersDeploysAndLogs) {
+    start();
+    install();
+    EXPECT_EQ(progress_lines(),
+              (std::vector<std::u16string>{u"Start installatie.", u"Registry.", u"Programma map controle.",
+                                           u"Programma installatie in C:\\Program Files (x86)\\movra\\",
+                                           u"installatie succesvol afgerond."}));
+    EXPECT_TRUE(progress->visible());
+    EXPECT_FALSE(report->visible()) << "the report is built, not shown";
+    for (RegRoot root : {RegRoot::current_user, RegRoot::local_machine}) {
+        EXPECT_EQ(registry.values(root, plugin_key).size(), 5u);
+        EXPECT_EQ(registry.subkeys(root, std::u16string(plugin_key) + u"Actions").size(), 3u);
+    }
+    EXPECT_EQ(files.contents(link_target), "link v2");
+    EXPECT_EQ(files.contents(icon_target), "bitmap");
+    EXPECT_EQ(files.contents(editor_target), "editor");
+    EXPECT_EQ(form->inserttoregbtn.text(), u"Koppelapplicatie is geinstalleerd");
+    EXPECT_TRUE(form->inserttoregbtn.enabled());
+    EXPECT_TRUE(dialogs.shown.empty());
+
+    const std::string log = files.contents(log_path);
+    EXPECT_TRUE(log.starts_with("{\\rtf1")) << log.substr(0, 40);
+    EXPECT_NE(log.find("\\tx400\\tx4000"), std::string::npos);
+    EXPECT_NE(log.find("Tahoma"), std::string::npos);
+    EXPECT_NE(log.find("\\fs16"), std::string::npos);
+    EXPECT_NE(log.find("\\tab Movra programma      \\tab Movra_zorvex_koppelapplicatie.exe\\par"), std::string::npos);
+    EXPECT_EQ(report->RichEdit1.paragraphs().front(), u"   Koppelapplicatie Zorvex - Movra");
+}
+
+TEST_F(InstallerTest, InstallLeavesTheSavedPracticeFilesAlone) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    type_users({u"Jan"});
+    form->Button2.user_click();
+    const std::string settings = files.contents(form->context.inifile), users = files.contents(form->context.usersfile);
+    install();
+    EXPECT_EQ(files.contents(form->context.inifile), settings);
+    EXPECT_EQ(files.contents(form->context.usersfile), users);
+}
+
+TEST_F(InstallerTest, HostGoneBeforeTheClickChangesNothing) {
+    start();
+    registry.remove_key(RegRoot::current_user, host_key);
+    install();
+    EXPECT_EQ(progress_lines(), std::vector<std::u16string>{u"Start installatie."});
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, form->context.melding_nietok);
+    EXPECT_EQ(dialogs.shown[0].icon, ui::DialogIcon::information);
+    EXPECT_EQ(dialogs.shown[0].buttons, (std::vector{ui::DialogButton::ok, ui::DialogButton::cancel}));
+    EXPECT_FALSE(registry.has_key(RegRoot::current_user, plugin_key));
+    EXPECT_FALSE(files.folder_exists(program_folder));
+    EXPECT_FALSE(application.terminated());
+}
+
+TEST_F(InstallerTest, RefusedMachineKeyEndsTheInstallerAfterACompleteUserKey) {
+    registry.refuse_key(RegRoot::local_machine, plugin_key);
+    start();
+    install();
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              u"Niet mogelijk om registersleutel aan te maken! Installatie applicatie wordt afgesloten. Neem contact "
+              u"op met Movra ");
+    EXPECT_EQ(dialogs.shown[0].icon, ui::DialogIcon::error);
+    EXPECT_EQ(dialogs.shown[0].buttons, (std::vector{ui::DialogButton::ok, ui::DialogButton::cancel}));
+    EXPECT_TRUE(application.terminated());
+    EXPECT_EQ(registry.values(RegRoot::current_user, plugin_key).size(), 5u);
+    EXPECT_EQ(progress_lines(), (std::vector<std::u16string>{u"Start installatie.", u"Registry."}));
+    EXPECT_FALSE(files.folder_exists(program_folder));
+}
+
+TEST_F(InstallerTest, RefusedUserKeyEndsTheInstallerBeforeTheMachineKey) {
+    registry.refuse_key(RegRoot::current_user, plugin_key, 5);
+    start();
+    install();
+    EXPECT_TRUE(application.terminated());
+    EXPECT_EQ(progress_lines(), std::vector<std::u16string>{u"Start installatie."});
+    EXPECT_FALSE(registry.has_key(RegRoot::local_machine, plugin_key));
+}
+
+TEST_F(InstallerTest, FilesThatCannotBePlacedAreReportedAndNothingIsThrownAway) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        std::u16string failed_target;
+        std::string link_after;
+    };
+    const Case cases[] = {
+        {"link application source missing", [&] { files.delete_file(setup + u"Movra_zorvex_koppelapplicatie.exe"); },
+         link_target, "link v1"},
+        {"link application in use",
+         [&] {
+             files.fault = [](FileOp op, std::u16string_view path) {
+                 return op == FileOp::delete_file && path.ends_with(u"koppelapplicatie.exe") ? status::sharing_violation
+                                                                                             : 0u;
+             };
+         },
+         link_target, "link v1"},
+        {"bitmap copy refused",
+         [&] {
+             files.fault = [](FileOp op, std::u16string_view path) {
+                 return op == FileOp::copy_file && path.ends_with(u"movra.bmp") ? status::access_denied : 0u;
+             };
+         },
+         icon_target, "link v2"},
+        {"editor source missing", [&] { files.delete_file(setup + u"Movra_praktijkgegevens.exe"); }, editor_target,
+         "link v2"},
+    };
+    start();
+    install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        files.fault = nullptr;
+        files.add_file(setup + u"Movra_zorvex_koppelapplicatie.exe", "link v2");
+        files.add_file(setup + u"Movra_praktijkgegevens.exe", "editor");
+        files.add_file(link_target, "link v1");
+        files.delete_file(log_path);
+        c.arrange();
+        install();
+        const auto& lines = progress_lines();
+        ASSERT_EQ(lines.size(), 6u);
+        EXPECT_EQ(lines[4], u"Bestand niet geplaatst: " + c.failed_target);
+        EXPECT_EQ(lines[5], u"installatie niet volledig afgerond.");
+        EXPECT_EQ(files.contents(link_target), c.link_after);
+        EXPECT_TRUE(files.file_exists(log_path)) << "the log is still written";
+        EXPECT_EQ(form->inserttoregbtn.text(), u"Koppelapplicatie is geinstalleerd");
+    }
+}
+
+TEST_F(InstallerTest, FolderThatCannotBeCreatedEndsTheActionWithItsError) {
+    start();
+    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::create_folder ? status::access_denied : 0u; };
+    install();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_NE(dialogs.messages()[0].find(u"movra"), std::u16string::npos);
+    EXPECT_EQ(progress_lines().back(), u"Programma map controle.");
+    EXPECT_EQ(registry.values(RegRoot::local_machine, plugin_key).size(), 5u) << "the registration stays";
+    EXPECT_FALSE(files.file_exists(link_target));
+}
+
+TEST_F(InstallerTest, LogThatCannotBeWrittenIsShownAfterEverythingElse) {
+    start();
+    files.fault = [](FileOp op, std::u16string_view path) {
+        return op == FileOp::write_file && path.ends_with(u".log") ? status::disk_full : 0u;
+    };
+    install();
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(progress_lines().back(), u"installatie succesvol afgerond.");
+    EXPECT_EQ(files.contents(editor_target), "editor");
+}
+
+TEST_F(InstallerTest, AfsluitenEndsTheInstaller) {
+    start();
+    install();
+    progress->Button1.user_click();
+    EXPECT_TRUE(application.terminated());
+}
+
+TEST_F(InstallerTest, InformationControlsBuildAndShowTheReport) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    type_users({u"Jan"});
+    form->StaticText1.user_click();
+    EXPECT_TRUE(report->visible());
+    const auto first = report->RichEdit1.paragraphs();
+    EXPECT_EQ(report->RichEdit1.tab_stops_points(), (std::vector<int>{20, 200}));
+    EXPECT_EQ(first[6], u"\tPraktijknaam\tDe Linde");
+    EXPECT_EQ(first.back(), u"\tMovra bronbestanden   \tC:\\setup");
+
+    application.activate(*form, &*report);  // back to the main window: start-up runs again
+    form->ed_praktijknaam.user_type(u"Other");
+    form->StaticText2.user_click();
+    EXPECT_NE(report->RichEdit1.paragraphs(), first);
+    EXPECT_EQ(report->RichEdit1.paragraphs()[6], u"\tPraktijknaam\tOther");
+}
+
+TEST_F(InstallerTest, ProgramFolderChooserDerivesEveryPath) {
+    struct Case {
+        std::optional<std::u16string> chosen;
+        std::u16string progpad, movra_loc, commandpad, iconpad, inifile;
+    };
+    const std::u16string pf = u"C:\\Program Files (x86)";
+    const Case cases[] = {
+        // Cancel keeps the folder of the start-up.
+        {std::nullopt, pf, pf + u"\\movra\\", pf + u"\\movra\\Movra_zorvex_koppelapplicatie.exe",
+         pf + u"\\movra\\movra.bmp", pf + u"\\movra\\\\Movra_koppelapplicatie.ini"},
+        {u"C:\\Programs", u"C:\\Programs", u"C:\\Programs\\movra\\",
+         u"C:\\Programs\\movra\\Movra_zorvex_koppelapplicatie.exe", u"C:\\Programs\\movra\\movra.bmp",
+         u"C:\\Programs\\movra\\\\Movra_koppelapplicatie.ini"},
+        {u"C:\\Programs\\Movra", u"C:\\Programs\\Movra", u"C:\\Programs\\Movra\\movra\\",
+         u"C:\\Programs\\Movra\\movra\\Movra_zorvex_koppelapplicatie.exe", u"C:\\Programs\\Movra\\movra\\movra.bmp",
+         u"C:\\Programs\\Movra\\movra\\\\Movra_koppelapplicatie.ini"},
+        {u"D:\\movradata\\x", u"D:\\movradata\\x", u"D:\\movradata\\x",
+         u"D:\\movradata\\x\\Movra_zorvex_koppelapplicatie.exe", u"D:\\movradata\\xmovra.bmp",
+         u"D:\\movradata\\x\\Movra_koppelapplicatie.ini"},
+    };
+    start();
+    for (const auto& c : cases) {
+        dialogs.folder_answers = {c.chosen};
+        form->Button2.set_enabled(false);
+        form->ed_progmap.user_click();
+        EXPECT_EQ(dialogs.shown.back().kind, ui::ShownDialog::Kind::select_directory);
+        EXPECT_EQ(form->context.progpad, c.progpad);
+        EXPECT_EQ(form->context.startpad, c.progpad);
+        EXPECT_EQ(form->ed_progmap.text(), c.progpad);
+        EXPECT_EQ(form->context.movra_loc, c.movra_loc);
+        EXPECT_EQ(form->context.commandpad, c.commandpad);
+        EXPECT_EQ(form->context.iconpad, c.iconpad);
+        EXPECT_EQ(form->context.inifile, c.inifile);
+        EXPECT_FALSE(form->Button2.enabled());
+        // The deployed link application is the registered command.
+        EXPECT_EQ(normalise_path(deployed_files(form->context)[0].target), normalise_path(form->context.commandpad));
+    }
+}
+
+TEST_F(InstallerTest, InstallUsesTheChosenFolder) {
+    files.add_folder(u"D:\\Apps");
+    start();
+    dialogs.folder_answers = {u"D:\\Apps"};
+    form->ed_progmap.user_click();
+    install();
+    EXPECT_EQ(files.contents(u"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe"), "link v2");
+    EXPECT_EQ(registry_string_from_bytes(registry.find_value(RegRoot::local_machine, plugin_key, u"Command")->data),
+              u"\"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+}
+
+TEST_F(InstallerTest, DatabaseChooserStartsAtAnExistingFolderOnly) {
+    start();
+    dialogs.folder_answers = {std::nullopt};
+    form->ed_databasenaam.user_click();
+    const ui::FolderBrowse& browse = dialogs.shown.back().browse;
+    EXPECT_EQ(browse.title, u"Selecteer map");
+    EXPECT_EQ(browse.root, u"c:\\");
+    EXPECT_EQ(browse.flags, 0x201u);
+    EXPECT_EQ(browse.start, u"c:\\zorvex");
+    EXPECT_EQ(form->ed_databasenaam.text(), u"c:\\zorvex") << "Cancel keeps an existing folder";
+
+    form->ed_databasenaam.set_text(u"C:\\nowhere");
+    dialogs.folder_answers = {std::nullopt};
+    form->ed_databasenaam.user_click();
+    EXPECT_EQ(dialogs.shown.back().browse.start, u"");
+    EXPECT_EQ(form->ed_databasenaam.text(), u"") << "Cancel empties a folder that does not exist";
+
+    dialogs.folder_answers = {u"C:\\zorvex\\data"};
+    form->ed_databasenaam.user_click();
+    EXPECT_EQ(form->ed_databasenaam.text(), u"C:\\zorvex\\data");
+    EXPECT_FALSE(form->Button2.enabled()) << "the database field enables no saving in the installer";
+}
+
+TEST_F(InstallerTest, HelpOpensTheHelpPage) {
+    start();
+    form->Button1.user_click();
+    EXPECT_EQ(shell.opened, std::vector<std::u16string>{std::u16string(help_page)});
+}
+
+}  // namespace
+}  // namespace movra
