@@ -75,6 +75,9 @@ public:
     ~MemoryKey() override { registry_.journal_.push_back("close " + narrow(full_)); }
 
     std::optional<std::u16string> read_text(std::u16string_view name) const override {
+        // KEY_WRITE carries no right to query values, on Windows as here.
+        if (access_ != RegAccess::read)
+            throw RegistryError("Failed to get data for '" + narrow(name) + "'", status::access_denied);
         const Key* key = registry_.find_key(upper(full_));
         if (!key) throw RegistryError("Registersleutel verdwenen: " + narrow(full_), status::file_not_found);
         for (const auto& value : key->values) {
@@ -87,6 +90,8 @@ public:
     }
 
     void write_text(std::u16string_view name, std::u16string_view data, RegType type) override {
+        if (type != RegType::sz && type != RegType::expand_sz)
+            throw RegistryError(failed_to_set_message(name), 87);  // ERROR_INVALID_PARAMETER
         write(name, type == RegType::expand_sz ? reg_expand_sz : reg_sz, registry_string_bytes(data));
     }
 
@@ -97,6 +102,8 @@ public:
     }
 
     std::unique_ptr<RegKey> create_subkey(std::u16string_view path) override {
+        if (access_ != RegAccess::write)
+            throw RegistryError("Registersleutel kan niet worden aangemaakt: " + narrow(full_), status::access_denied);
         return registry_.create_full(full_ + components(path));
     }
 

@@ -1,0 +1,158 @@
+// Where the practice-data editor differs from the installer's main window.
+#include <gtest/gtest.h>
+
+#include "editor/unit1.h"
+#include "platform/fake/fake_system.h"
+#include "platform/fake/memory_files.h"
+#include "platform/fake/memory_registry.h"
+#include "platform/fake/recording_shell.h"
+#include "platform/text_file.h"
+#include "widgets/recording_dialogs.h"
+
+namespace movra {
+namespace {
+
+using Messages = std::vector<std::u16string>;
+const std::u16string movra_folder = u"C:\\Program Files (x86)\\movra\\";
+
+class EditorTest : public ::testing::Test {
+protected:
+    MemoryRegistry registry;
+    MemoryFileSystem files;
+    FakeSystem system;
+    Random random;
+    RecordingShell shell;
+    Platform platform{registry, files, system, random, shell};
+    ui::RecordingDialogs dialogs;
+    ui::Application application{dialogs};
+    std::optional<editor::TForm1> form;
+
+    EditorTest() {
+        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
+                          u"C:\\Program Files (x86)");
+        registry.add_key(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX");
+        files.add_folder(u"C:\\Program Files (x86)");
+        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"}) files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+    }
+    void start() {
+        form.emplace(platform);
+        application.run();
+    }
+    std::u16string cell(std::size_t row, std::size_t column) { return form->AdvColumnGrid1.cell(row, column); }
+};
+
+TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
+    form.emplace(platform);
+    EXPECT_EQ(form->text(), u"Movra Praktijkgegevens  v1.0a");
+    EXPECT_EQ(form->bounds().width, 833);
+    EXPECT_EQ(form->bounds().height, 615);
+    EXPECT_TRUE(form->run_ok);
+    application.run();
+    EXPECT_EQ(form->bounds().height, 815);
+    EXPECT_EQ(form->bounds().width, 833);
+    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
+}
+
+TEST_F(EditorTest, ReadsAndWritesTheMovraFolderWhateverIsRegistered) {
+    registry.set_text(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp", u"Command",
+                      u"\"D:\\Elsewhere\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+    files.add_file(u"D:\\Elsewhere\\movra\\Movra_koppelapplicatie.ini", "Elsewhere\r\n");
+    files.add_file(movra_folder + u"Movra_koppelapplicatie.ini", "Here\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
+    start();
+    EXPECT_EQ(form->context.movra_loc, movra_folder);
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"Here");
+    form->ed_plaats.user_type(u"Utrecht");
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_EQ(read_text_lines(files, system, movra_folder + u"Movra_koppelapplicatie.ini")[3], u"Utrecht");
+    EXPECT_EQ(files.contents(u"D:\\Elsewhere\\movra\\Movra_koppelapplicatie.ini"), "Elsewhere\r\n");
+}
+
+TEST_F(EditorTest, WithoutPracticeFileGridEditsWaitForAName) {
+    start();
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"");
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+    EXPECT_EQ(cell(0, col_user_key), u"");
+    EXPECT_EQ(cell(0, col_mark), u"");
+    EXPECT_FALSE(form->Button2.enabled());
+    form->ed_praktijknaam.user_focus();
+    EXPECT_FALSE(form->Button2.enabled()) << "no placeholder to clear";
+    form->ed_praktijknaam.user_type(u"De Linde");
+    form->Button2.set_enabled(false);
+    form->AdvColumnGrid1.user_edit_cell(1, col_name, u"Piet");
+    EXPECT_EQ(cell(1, col_user_key).size(), 38u);
+    EXPECT_EQ(cell(0, col_mark), u"x");
+    EXPECT_TRUE(form->Button2.enabled());
+}
+
+TEST_F(EditorTest, DatabaseFolderIsAnOrdinaryFieldThatEnablesSaving) {
+    start();
+    EXPECT_FALSE(form->ed_databasenaam.read_only());
+    form->ed_databasenaam.user_type(u"C:\\zorvex");
+    EXPECT_TRUE(form->Button2.enabled());
+    form->ed_praktijknaam.user_type(u"De Linde");
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_EQ(read_text_lines(files, system, form->context.inifile)[6], u"C:\\zorvex");
+}
+
+TEST_F(EditorTest, RemovalMovesRowsUpWithoutEmptyingOrEnablingSave) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    for (std::size_t row = 0; row < 4; ++row)
+        form->AdvColumnGrid1.user_edit_cell(row, col_name, u"u" + std::u16string(1, u'0' + row));
+    form->Button2.set_enabled(false);
+    form->AdvColumnGrid1.user_click_cell(1, col_mark);
+    EXPECT_EQ(cell(1, col_name), u"u2");
+    EXPECT_EQ(cell(2, col_name), u"u3");
+    EXPECT_EQ(cell(3, col_name), u"") << "the empty row below came up";
+    EXPECT_EQ(cell(3, col_mark), u"");
+    EXPECT_FALSE(form->Button2.enabled());
+
+    form->AdvColumnGrid1.store().set_cell(10, col_name, u"unmarked");
+    form->AdvColumnGrid1.user_click_cell(10, col_mark);
+    EXPECT_EQ(cell(10, col_name), u"unmarked") << "a row without a mark is left alone";
+}
+
+TEST_F(EditorTest, RemovalStopsAtTheLastRow) {
+    start();
+    UserTable& store = form->AdvColumnGrid1.store();
+    for (std::size_t row = 0; row < store.row_count(); ++row) store.set_cell(row, col_mark, u"x");
+    store.set_cell(store.row_count() - 1, col_name, u"last");
+    form->AdvColumnGrid1.user_click_cell(0, col_mark);
+    EXPECT_EQ(store.row_count(), UserTable::shown_rows);
+    EXPECT_EQ(cell(store.row_count() - 2, col_name), u"last");
+}
+
+TEST_F(EditorTest, DuplicatesAreRefusedWithOneMessage) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+    form->AdvColumnGrid1.user_edit_cell(1, col_name, u"Jan");
+    form->ed_databasenaam.user_type(u"C:\\zorvex");
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Er zijn dubbele accounts ingevoerd, dit is niet toegestaan"});
+    EXPECT_FALSE(files.file_exists(form->context.usersfile));
+}
+
+TEST_F(EditorTest, UsersWithEmptyRowsBetweenSaveAll) {
+    start();
+    form->ed_praktijknaam.user_type(u"De Linde");
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"a");
+    form->AdvColumnGrid1.user_edit_cell(3, col_name, u"b");
+    form->ed_databasenaam.user_type(u"C:\\zorvex");
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_EQ(read_text_lines(files, system, form->context.usersfile).size(), 2u);
+}
+
+TEST_F(EditorTest, WithoutAdministratorRightsItsOwnMessage) {
+    system.admin = false;
+    start();
+    EXPECT_EQ(dialogs.messages(),
+              Messages{u"Dit programma moet met administrator rechten worden uitgevoerd. Raadplaag uw systeembeheerder"});
+    EXPECT_TRUE(application.terminated());
+}
+
+}  // namespace
+}  // namespace movra
