@@ -1,0 +1,163 @@
+#include "platform/win32/win32_files.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/errors.h"
+#include "platform/utf8.h"
+#include "platform/win32/wide.h"
+
+namespace movra {
+namespace {
+
+[[noreturn]] void throw_io(const char* what, std::u16string_view path, DWORD code) {
+    throw IoError(std::string(what) + ": " + to_utf8(path) + " (code " + std::to_string(code) + ")", code);
+}
+
+// A file handle from CreateFileW. close() reports the result so that writers can check it; the
+// destructor only cleans up after a failure that is already being reported.
+class FileHandle {
+  public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    ~FileHandle() {
+        if (valid()) {
+            CloseHandle(handle_);
+        }
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    BOOL close() {
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return CloseHandle(handle);
+    }
+
+  private:
+    HANDLE handle_;
+};
+
+class FindHandle {
+  public:
+    explicit FindHandle(HANDLE handle) : handle_(handle) {}
+    ~FindHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) {
+            FindClose(handle_);
+        }
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+
+    HANDLE get() const { return handle_; }
+
+  private:
+    HANDLE handle_;
+};
+
+DWORD attributes(std::u16string_view path) {
+    return GetFileAttributesW(win32::wide(path).c_str());
+}
+
+}  // namespace
+
+bool Win32FileSystem::folder_exists(std::u16string_view path) const {
+    // GetFileAttributesW follows links, so a link to a folder reports the folder's attributes.
+    const DWORD attrs = attributes(path);
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool Win32FileSystem::file_exists(std::u16string_view path) const {
+    const DWORD attrs = attributes(path);
+    return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+void Win32FileSystem::create_folder(std::u16string_view path) {
+    if (!CreateDirectoryW(win32::wide(path).c_str(), nullptr)) {
+        throw_io("Map kan niet worden aangemaakt", path, GetLastError());
+    }
+}
+
+std::uint32_t Win32FileSystem::delete_file(std::u16string_view path) {
+    return DeleteFileW(win32::wide(path).c_str()) ? 0 : GetLastError();
+}
+
+std::uint32_t Win32FileSystem::copy_file(std::u16string_view from, std::u16string_view to) {
+    return CopyFileW(win32::wide(from).c_str(), win32::wide(to).c_str(), TRUE) ? 0 : GetLastError();
+}
+
+std::size_t Win32FileSystem::count_matching_files(std::u16string_view pattern) const {
+    WIN32_FIND_DATAW found{};
+    FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
+    // The count answers "how many are there to be seen": a folder that is missing or cannot be searched
+    // shows none, and a search that breaks off early counts what it saw, so no failure is raised here.
+    if (search.get() == INVALID_HANDLE_VALUE) {
+        return 0;
+    }
+    std::size_t count = 0;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            ++count;
+        }
+    } while (FindNextFileW(search.get(), &found));
+    return count;
+}
+
+std::string Win32FileSystem::read_file(std::u16string_view path) const {
+    FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        throw_io("Bestand kan niet worden geopend", path, GetLastError());
+    }
+    // Read until ReadFile reports the end rather than trusting the size, which another writer may change.
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) {
+            throw_io("Bestand kan niet worden gelezen", path, GetLastError());
+        }
+        if (got == 0) {
+            break;
+        }
+        bytes.append(buffer, got);
+    }
+    return bytes;
+}
+
+void Win32FileSystem::write_file(std::u16string_view path, std::string_view bytes) {
+    FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) {
+        throw_io("Bestand kan niet worden aangemaakt", path, GetLastError());
+    }
+    while (!bytes.empty()) {
+        const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        DWORD written = 0;
+        if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+            throw_io("Bestand kan niet worden geschreven", path, GetLastError());
+        }
+        if (written == 0) {
+            // A synchronous write that makes no progress would otherwise loop for ever.
+            throw_io("Bestand kan niet worden geschreven", path, ERROR_WRITE_FAULT);
+        }
+        bytes.remove_prefix(written);
+    }
+    if (!FlushFileBuffers(file.get())) {
+        throw_io("Bestand kan niet worden geschreven", path, GetLastError());
+    }
+    if (!file.close()) {
+        throw_io("Bestand kan niet worden gesloten", path, GetLastError());
+    }
+}
+
+void Win32FileSystem::replace_file(std::u16string_view from, std::u16string_view to) {
+    if (!MoveFileExW(win32::wide(from).c_str(), win32::wide(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        throw_io("Bestand kan niet worden vervangen", to, GetLastError());
+    }
+}
+
+}  // namespace movra

@@ -1,0 +1,138 @@
+#include "platform/win32/win32_system.h"
+
+#include <objbase.h>
+#include <shlobj.h>
+#include <windows.h>
+
+#include <climits>
+#include <string>
+
+#include "platform/errors.h"
+#include "platform/win32/wide.h"
+
+namespace movra {
+namespace {
+
+[[noreturn]] void throw_system(const char* what, DWORD code) {
+    throw SystemError(std::string(what) + " (code " + std::to_string(code) + ")", code);
+}
+
+int checked_length(std::size_t size) {
+    if (size > static_cast<std::size_t>(INT_MAX)) {
+        throw_system("Tekst is te lang om te converteren", ERROR_ARITHMETIC_OVERFLOW);
+    }
+    return static_cast<int>(size);
+}
+
+// Both calls report the size they need, including the NUL, when the buffer is too small, and the length
+// they wrote, without the NUL, when it was large enough.
+template <class Call>
+std::wstring grow_and_call(Call call, const char* what) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD result = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (result == 0) {
+            throw_system(what, GetLastError());
+        }
+        if (result < buffer.size()) {
+            buffer.resize(result);
+            return buffer;
+        }
+        buffer.resize(result);
+    }
+}
+
+}  // namespace
+
+bool Win32System::is_admin() const {
+    return IsUserAnAdmin() != FALSE;
+}
+
+std::u16string Win32System::temp_folder() const {
+    const std::wstring reported =
+        grow_and_call([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); },
+                      "Tijdelijke map kan niet worden bepaald");
+    // GetTempPathW may hand back 8.3 names (from TMP/TEMP); callers compare and show the long form.
+    std::wstring folder = grow_and_call(
+        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(reported.c_str(), buffer, size); },
+        "Tijdelijke map kan niet worden bepaald");
+    if (folder.empty() || folder.back() != L'\\') {
+        folder += L'\\';
+    }
+    return win32::from_wide(folder);
+}
+
+std::u16string Win32System::program_path() const {
+    // GetModuleFileNameW does not report the needed size: it fills the buffer and truncates, so grow until
+    // the path fits with room to spare. 32768 characters is the longest path Windows has.
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) {
+            throw_system("Programmapad kan niet worden bepaald", GetLastError());
+        }
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return win32::from_wide(buffer);
+        }
+        if (buffer.size() >= 32768) {
+            throw_system("Programmapad kan niet worden bepaald", ERROR_INSUFFICIENT_BUFFER);
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::u16string Win32System::new_guid() {
+    GUID guid{};
+    const HRESULT result = CoCreateGuid(&guid);
+    if (FAILED(result)) {
+        throw_system("GUID kan niet worden aangemaakt", static_cast<DWORD>(result));
+    }
+    return format_guid(guid.Data1, guid.Data2, guid.Data3, guid.Data4);
+}
+
+LocalTime Win32System::local_time() const {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return LocalTime{now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+}
+
+std::string Win32System::to_ansi(std::u16string_view text) const {
+    if (text.empty()) {
+        return {};
+    }
+    const std::wstring source = win32::wide(text);
+    const int length = checked_length(source.size());
+    // Without WC_NO_BEST_FIT_CHARS Windows would write look-alikes ('A' for U+0100) instead of '?'. A UTF-8
+    // code page has no best fit and refuses the flag.
+    const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int needed =
+        WideCharToMultiByte(CP_ACP, flags, source.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed == 0) {
+        throw_system("Tekst kan niet naar de ANSI-codetabel worden omgezet", GetLastError());
+    }
+    std::string bytes(static_cast<std::size_t>(needed), '\0');
+    if (WideCharToMultiByte(CP_ACP, flags, source.data(), length, bytes.data(), needed, nullptr, nullptr) !=
+        needed) {
+        throw_system("Tekst kan niet naar de ANSI-codetabel worden omgezet", GetLastError());
+    }
+    return bytes;
+}
+
+std::u16string Win32System::from_ansi(std::string_view bytes) const {
+    if (bytes.empty()) {
+        return {};
+    }
+    const int length = checked_length(bytes.size());
+    const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, nullptr, 0);
+    if (needed == 0) {
+        throw_system("Tekst kan niet uit de ANSI-codetabel worden omgezet", GetLastError());
+    }
+    std::wstring text(static_cast<std::size_t>(needed), L'\0');
+    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), length, text.data(), needed) != needed) {
+        throw_system("Tekst kan niet uit de ANSI-codetabel worden omgezet", GetLastError());
+    }
+    return win32::from_wide(text);
+}
+
+}  // namespace movra
