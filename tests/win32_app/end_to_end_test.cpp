@@ -1,0 +1,313 @@
+// The real programs, started as an administrator would start them, driven through their windows from
+// this process: install, then edit, with the stand-in link application reading what they wrote.
+#include <gtest/gtest.h>
+
+#include <richedit.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "../win32/win32_test_support.h"
+#include "app_test_support.h"
+#include "platform/utf8.h"
+#include "platform/win32/wide.h"
+#include "widgets/win32/screenshot.h"
+
+namespace movra {
+namespace {
+
+using testing::control_text;
+using testing::find_control;
+using testing::find_top_window;
+using testing::pump;
+using testing::wait_for_window;
+
+const std::wstring setup_folder = L"C:\\setup\\";
+const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
+const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
+const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
+const std::wstring plugin_key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
+
+std::wstring own_folder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.rfind(L'\\') + 1);
+}
+
+void save_screenshot(HWND window, const wchar_t* name) {
+    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name)) << name;
+}
+
+std::wstring sysnative(const wchar_t* program) {
+    wchar_t windows[MAX_PATH];
+    const UINT length = GetWindowsDirectoryW(windows, MAX_PATH);
+    return L"\"" + std::wstring(windows, length) + L"\\sysnative\\" + program + L"\"";
+}
+
+// reg.exe query /s output: key -> value name -> "TYPE data".
+std::map<std::string, std::map<std::string, std::string>> query_registry(const std::wstring& key) {
+    const auto result = test::run_process(sysnative(L"reg.exe") + L" query \"" + key + L"\" /s");
+    std::map<std::string, std::map<std::string, std::string>> keys;
+    std::istringstream lines(result.output);
+    std::string line, current;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("HKEY_")) {
+            current = line;
+        } else if (line.starts_with("    ")) {
+            const std::size_t type = line.find("    REG_", 4);
+            if (type == std::string::npos) continue;
+            const std::string name = line.substr(4, type - 4);
+            const std::size_t data = line.find("    ", type + 4);
+            keys[current][name] = line.substr(type + 4, data - type - 4) +
+                                  (data == std::string::npos ? "" : " " + line.substr(data + 4));
+        }
+    }
+    return keys;
+}
+
+struct StreamSource {
+    const std::string& text;
+    std::size_t at = 0;
+};
+
+DWORD CALLBACK read_stream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
+    auto& source = *reinterpret_cast<StreamSource*>(cookie);
+    *got = static_cast<LONG>(std::min<std::size_t>(static_cast<std::size_t>(wanted), source.text.size() - source.at));
+    std::memcpy(buffer, source.text.data() + source.at, static_cast<std::size_t>(*got));
+    source.at += static_cast<std::size_t>(*got);
+    return 0;
+}
+
+// What a rich-text control makes of an RTF file: the paragraphs, as the user would see them.
+std::wstring rich_text_of(const std::string& rtf) {
+    LoadLibraryW(L"riched20.dll");
+    HWND box = CreateWindowExW(0, RICHEDIT_CLASSW, L"", WS_POPUP | ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+    StreamSource source{rtf};
+    EDITSTREAM stream{};
+    stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
+    stream.pfnCallback = read_stream;
+    SendMessageW(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
+    std::wstring text = testing::control_text(box);
+    DestroyWindow(box);
+    return text;
+}
+
+class EndToEnd : public ::testing::Test {
+protected:
+    PROCESS_INFORMATION process{};
+
+    static void SetUpTestSuite() {
+        CreateDirectoryW(setup_folder.c_str(), nullptr);
+        for (const wchar_t* name : {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"Movra_zorvex_koppelapplicatie.exe"})
+            ASSERT_TRUE(CopyFileW((own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE)) << GetLastError();
+        test::write_raw(setup_folder + L"movra.bmp", "BM toolbar bitmap");
+        HKEY host;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE, nullptr,
+                                  &host, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(host);
+        CreateDirectoryW(L"C:\\zorvex", nullptr);
+        for (const wchar_t* name : {L"a.DAT", L"b.DAT", L"c.DAT", L"d.DAT", L"e.DAT"})
+            test::write_raw(std::wstring(L"C:\\zorvex\\") + name, "db");
+    }
+
+    void TearDown() override {
+        if (process.hProcess) {
+            if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+            CloseHandle(process.hProcess);
+            CloseHandle(process.hThread);
+        }
+    }
+
+    HWND start(const std::wstring& program, const std::wstring& title) {
+        STARTUPINFOW startup{sizeof startup};
+        std::wstring command = L"\"" + program + L"\"";
+        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &process))
+            << GetLastError();
+        WaitForInputIdle(process.hProcess, 10000);
+        return wait_for_window([&] { return find_top_window(process.dwProcessId, {}, title); });
+    }
+
+    bool ended(int milliseconds = 10000) {
+        return WaitForSingleObject(process.hProcess, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
+    }
+
+    // In-place edit of a cell: a click on it, F2, the text, Enter.
+    static void edit_cell(HWND grid, int x, int y, const wchar_t* text) {
+        PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        PostMessageW(grid, WM_KEYDOWN, VK_F2, 0);
+        HWND editor = wait_for_window([&] { return FindWindowExW(grid, nullptr, L"Edit", nullptr); });
+        ASSERT_TRUE(editor) << "no in-place editor";
+        SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+        PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+        pump(200);
+    }
+
+    static std::string link_application_output() {
+        return test::run_process(L"\"" + program_folder + L"Movra_zorvex_koppelapplicatie.exe\"").output;
+    }
+};
+
+BOOL CALLBACK match_grid(HWND child, LPARAM found) {
+    if (testing::class_of(child).find(L"Grid") == std::wstring::npos) return TRUE;
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+// Our own grid window class, whatever its exact name, is the one whose name holds "Grid".
+HWND find_grid(HWND window) {
+    HWND found = nullptr;
+    EnumChildWindows(window, match_grid, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
+    HWND window = start(setup_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window) << "the installer's main window did not appear";
+    testing::MessageBoxAnswerer answers(process.dwProcessId);
+
+    HWND name = find_control(window, L"Edit", L"Naam van de praktijk");
+    HWND save = find_control(window, L"Button", L"opslaan gegevens praktijk/gebruikers");
+    HWND install = find_control(window, L"Button", L"Installeer koppelapplicatie Movra");
+    ASSERT_TRUE(name && save && install);
+    EXPECT_FALSE(IsWindowEnabled(save));
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde"));
+    EXPECT_TRUE(IsWindowEnabled(save));
+    HWND grid = find_grid(window);
+    ASSERT_TRUE(grid);
+    edit_cell(grid, 20 + 107 / 2, 11, L"Jan");
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answers.wait_for(1));
+    EXPECT_EQ(answers.texts()[0], L"Gegevens opgeslagen");
+
+    PostMessageW(install, BM_CLICK, 0, 0);
+    HWND progress = wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    ASSERT_TRUE(progress);
+    pump(500);
+    HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
+    EXPECT_EQ(control_text(memo), L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in "
+                                  L"C:\\Program Files (x86)\\movra\\\r\ninstallatie succesvol afgerond.");
+    EXPECT_EQ(control_text(install), L"Koppelapplicatie is geinstalleerd");
+    save_screenshot(window, L"installer_after_install.png");
+    save_screenshot(progress, L"progress_window.png");
+
+    // The report window, from the "i".
+    PostMessageW(find_control(window, L"Static", L"i"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(find_control(window, L"Static", L"i"), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    HWND report = wait_for_window([&] {
+        return find_top_window(process.dwProcessId, {}, L"Koppelapplicatie Zorvex Movra          installatie informatie");
+    });
+    EXPECT_TRUE(report) << "the report window did not open";
+    if (report) {
+        pump(300);
+        save_screenshot(report, L"report_window.png");
+    }
+
+    // The registry, as the 64-bit reg.exe of the prefix sees it.
+    const std::string command = "\"C:\\Program Files (x86)\\movra\\Movra_zorvex_koppelapplicatie.exe\"";
+    const std::string paramaction =
+        "-startdelay=1500 -startdelaytype=non-blocking -entity=$(ENtity) -context=$(context) "
+        "-dummy=\"$(databasepath)\"";
+    for (const std::wstring root : {L"HKEY_CURRENT_USER\\", L"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"}) {
+        const std::wstring key = root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
+        const auto keys = query_registry(key);
+        const std::string top = to_utf8(from_wide(key));
+        ASSERT_TRUE(keys.count(top)) << to_utf8(from_wide(key));
+        EXPECT_EQ(keys.at(top), (std::map<std::string, std::string>{
+                                    {"Command", "REG_SZ " + command},
+                                    {"Icon", "REG_SZ C:\\Program Files (x86)\\movra\\movra.bmp"},
+                                    {"Id", "REG_EXPAND_SZ Q7RW2KX4MTB9PLC3HV"},
+                                    {"Name", "REG_EXPAND_SZ Movra"},
+                                    {"Checksum", "REG_SZ C4E1A7093B6D2F58E0A9147BC3D6F2081E5B9A74"}}));
+        for (char n : {'1', '2', '3'}) {
+            const std::string action = top + "\\Actions\\" + n;
+            ASSERT_TRUE(keys.count(action)) << action;
+            EXPECT_EQ(keys.at(action), (std::map<std::string, std::string>{{"Context", std::string("REG_DWORD 0x") + n},
+                                                                            {"Function", std::string("REG_DWORD 0x") + n},
+                                                                            {"Name", "REG_SZ Movra"},
+                                                                            {"Paramaction", "REG_SZ " + paramaction}}));
+        }
+    }
+    // Nothing at the plain path of the 64-bit view: the host, a 32-bit program, would never look there.
+    EXPECT_TRUE(query_registry(L"HKEY_LOCAL_MACHINE\\" + plugin_key).empty());
+
+    // The deployed files and the install log, read back through a rich-text control.
+    EXPECT_EQ(test::read_raw(program_folder + L"movra.bmp"), "BM toolbar bitmap");
+    EXPECT_NE(GetFileAttributesW((program_folder + L"install\\Movra_praktijkgegevens.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+    WIN32_FIND_DATAW found;
+    HANDLE logs = FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found);
+    ASSERT_NE(logs, INVALID_HANDLE_VALUE);
+    FindClose(logs);
+    const std::wstring log = rich_text_of(test::read_raw(program_folder + L"install\\" + found.cFileName));
+    EXPECT_EQ(log.substr(0, log.find(L'\r')), L"   Koppelapplicatie Zorvex - Movra");
+    EXPECT_NE(log.find(L"\r" + std::wstring(169, L'_') + L"\r"), std::wstring::npos);
+    EXPECT_NE(log.find(L"\r\tPraktijknaam\tDe Linde\r"), std::wstring::npos);
+    EXPECT_NE(log.find(L"\r\tJan ;    **** ;    {"), std::wstring::npos);
+    EXPECT_NE(log.find(L"\r\tMovra bronbestanden   \tC:\\setup"), std::wstring::npos);
+
+    const std::string linked = link_application_output();
+    EXPECT_NE(linked.find("praktijknaam=De Linde\r\n"), std::string::npos) << linked;
+    EXPECT_NE(linked.find("gebruiker0:naam=Jan;wachtwoord=;sleutel={"), std::string::npos) << linked;
+
+    // "Afsluiten" ends the installer.
+    PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ended());
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+    process = {};
+
+    // The editor, from the install folder: it shows what the installer saved and saves a change.
+    HWND editor = start(program_folder + L"install\\Movra_praktijkgegevens.exe", editor_title);
+    ASSERT_TRUE(editor);
+    testing::MessageBoxAnswerer editor_answers(process.dwProcessId);
+    pump(300);
+    RECT frame;
+    GetWindowRect(editor, &frame);
+    EXPECT_EQ(frame.bottom - frame.top, 815);
+    HWND practice = find_control(editor, L"Edit", L"De Linde");
+    ASSERT_TRUE(practice) << "the saved practice name is not shown";
+    SendMessageW(practice, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde B.V."));
+    edit_cell(find_grid(editor), 20 + 107 / 2, 11, L"Jannes");
+    save_screenshot(editor, L"editor_main_window.png");
+    PostMessageW(find_control(editor, L"Button", L"opslaan gegevens praktijk/gebruikers"), BM_CLICK, 0, 0);
+    ASSERT_TRUE(editor_answers.wait_for(1));
+    EXPECT_EQ(editor_answers.texts()[0], L"Gegevens opgeslagen");
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ended());
+
+    const std::string edited = link_application_output();
+    EXPECT_NE(edited.find("praktijknaam=De Linde B.V.\r\n"), std::string::npos) << edited;
+    EXPECT_NE(edited.find("gebruiker0:naam=Jannes;"), std::string::npos) << edited;
+}
+
+TEST_F(EndToEnd, MissingLinkApplicationIsReportedAndTheInstalledOneStays) {
+    ASSERT_TRUE(DeleteFileW((setup_folder + L"Movra_zorvex_koppelapplicatie.exe").c_str()));
+    CreateDirectoryW(program_folder.c_str(), nullptr);
+    const std::string installed_before = "the link application installed before";
+    test::write_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe", installed_before);
+    HWND window = start(setup_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window);
+    PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
+    HWND progress = wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    ASSERT_TRUE(progress);
+    pump(500);
+    const std::wstring lines = control_text(FindWindowExW(progress, nullptr, L"Edit", nullptr));
+    EXPECT_NE(lines.find(L"\r\nBestand niet geplaatst: C:\\Program Files (x86)\\movra\\\\Movra_zorvex_koppelapplicatie.exe\r\n"),
+              std::wstring::npos)
+        << to_utf8(from_wide(lines));
+    EXPECT_TRUE(lines.ends_with(L"installatie niet volledig afgerond.")) << to_utf8(from_wide(lines));
+    EXPECT_EQ(test::read_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe"), installed_before);
+    PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ended());
+}
+
+}  // namespace
+}  // namespace movra

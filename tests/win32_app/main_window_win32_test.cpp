@@ -1,0 +1,100 @@
+// The installer's main window as a real window: driven through its native controls, with the Win32
+// registry and file system of the prefix behind it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "app_test_support.h"
+#include "mainwindow/unit1.h"
+#include "platform/text_file.h"
+#include "platform/win32/win32_files.h"
+#include "platform/win32/win32_registry.h"
+#include "platform/win32/win32_shell.h"
+#include "platform/win32/win32_system.h"
+#include "widgets/win32/native.h"
+#include "widgets/win32/screenshot.h"
+#include "widgets/win32/win32_dialogs.h"
+
+namespace movra {
+namespace {
+
+using testing::pump;
+const std::u16string program_folder = u"C:\\Program Files (x86)\\movra\\";
+
+class MainWindowWin32 : public ::testing::Test {
+protected:
+    Win32Registry registry;
+    Win32FileSystem files;
+    Win32System system;
+    Win32Shell shell;
+    Platform platform{registry, files, system, program_random(), shell};
+    ui::Win32Dialogs dialogs;
+    ui::Application application{dialogs};
+
+    void SetUp() override {
+        registry.create_key(RegRoot::current_user, u"Software\\Halvern\\ZorVEX\\");
+        ensure_folder(files, u"C:\\zorvex");
+        for (auto name : {u"1.DAT", u"2.DAT", u"3.DAT", u"4.DAT", u"5.DAT"})
+            files.write_file(std::u16string(u"C:\\zorvex\\") + name, "db");
+        for (auto name : {u"Movra_koppelapplicatie.ini", u"Movra_users.ini"}) files.delete_file(program_folder + name);
+    }
+};
+
+void save_screenshot(HWND window, const wchar_t* name) {
+    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
+        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
+}
+
+TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
+    TForm1 form(platform);
+    TForm2 report;
+    TForm3 progress;
+    form.set_windows(report, progress);
+    form.show();
+    pump(300);
+    HWND window = ui::win32::native_window(form);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(testing::window_text(window), L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a");
+    EXPECT_EQ(form.Panel1.text(), u"  Zorvex geinstalleerd op deze pc") << "the start-up sequence ran on showing";
+    HWND save = ui::win32::native_window(form.Button2);
+    EXPECT_FALSE(IsWindowEnabled(save));
+    EXPECT_TRUE(IsWindowEnabled(ui::win32::native_window(form.inserttoregbtn)));
+    save_screenshot(window, L"installer_main_window.png");
+
+    // The practice name, typed into the native edit.
+    SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde"));
+    pump();
+    EXPECT_EQ(form.ed_praktijknaam.text(), u"De Linde");
+    EXPECT_TRUE(IsWindowEnabled(save));
+
+    // A user name, edited in place in the grid: a click on the cell, F2, the text, Enter.
+    HWND grid = ui::win32::native_window(form.AdvColumnGrid1);
+    const int x = 20 + 107 / 2, y = 23 / 2;
+    SendMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    SendMessageW(grid, WM_KEYDOWN, VK_F2, 0);
+    pump();
+    HWND editor = FindWindowExW(grid, nullptr, L"Edit", nullptr);
+    ASSERT_TRUE(editor) << "no in-place editor";
+    SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Jan"));
+    SendMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+    pump();
+    EXPECT_EQ(form.AdvColumnGrid1.cell(0, col_name), u"Jan");
+    EXPECT_EQ(form.AdvColumnGrid1.cell(0, col_user_key).size(), 38u);
+    EXPECT_EQ(form.AdvColumnGrid1.cell(0, col_mark), u"x");
+
+    // The save, its message box answered by the test.
+    testing::MessageBoxAnswerer answers;
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answers.wait_for(1));
+    EXPECT_EQ(answers.texts(), std::vector<std::wstring>{L"Gegevens opgeslagen"});
+    pump();
+    EXPECT_FALSE(IsWindowEnabled(save));
+    const auto settings = read_text_lines(files, system, program_folder + u"Movra_koppelapplicatie.ini");
+    ASSERT_EQ(settings.size(), 9u);
+    EXPECT_EQ(settings[0], u"De Linde");
+    EXPECT_EQ(read_text_lines(files, system, program_folder + u"Movra_users.ini").size(), 1u);
+}
+
+}  // namespace
+}  // namespace movra
