@@ -28,7 +28,7 @@ start_xvfb() {
       display=$((display + 1))
       continue
     fi
-    Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":${display}" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
       if [ -e "/tmp/.X11-unix/X${display}" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
@@ -58,6 +58,9 @@ new_prefix() {
   mkdir -p "$(dirname "$WINEPREFIX")"
   prefix_started=1
   wineboot -i
+  # Without a window manager Wine would wait for one at every show; drawn by Wine itself, the windows
+  # also show their title bars in screenshots.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
   wineserver -w
   if ! grep -q '^#arch=win64' "$WINEPREFIX/system.reg"; then
     echo "$WINEPREFIX is not a 64-bit prefix" >&2

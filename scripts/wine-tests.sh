@@ -25,12 +25,25 @@ export MOVRA_SCREENSHOT_DIR
 
 # wine hands back the program's exit code; GoogleTest exits with 1 when any test failed.
 status=0
+rm -rf build/test-results
+mkdir -p build/test-results
 for t in "${tests[@]}"; do
   echo "wine-tests: $t"
-  wine "$bin/$t" "$@" || status=1
+  xml=$(winepath -w "$PWD/build/test-results/${t%.exe}.xml")
+  wine "$bin/$t" --gtest_output="xml:$xml" "$@" || status=1
   wineserver -w
 done
 prefix_started=0
 echo "wine-tests: screenshots in build/screenshots: $(cd build/screenshots && ls -- *.png 2>/dev/null | tr '\n' ' ')"
-echo "wine-tests: exit status $status"
+
+# One closing line for all the programs, from GoogleTest's own reports.
+ran=0 failed=0
+for xml in build/test-results/*.xml; do
+  [ -f "$xml" ] || continue
+  head=$(grep -m1 -o '<testsuites [^>]*' "$xml")
+  ran=$((ran + $(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")))
+  failed=$((failed + $(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")))
+done
+[ "$status" = 0 ] || [ "$failed" -gt 0 ] || failed=1
+echo "wine: $((ran - failed)) passed, $failed failed"
 exit "$status"

@@ -64,7 +64,7 @@ int run(const std::u16string& folder) {
 
 int wmain(int argc, wchar_t** argv) {
     try {
-        std::u16string folder = argc > 1 ? from_wide(argv[1]) : own_folder(Win32System());
+        std::u16string folder = argc > 1 ? win32::from_wide(argv[1]) : own_folder(Win32System());
         if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
         return run(folder);
     } catch (const std::exception& error) {

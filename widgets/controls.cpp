@@ -12,6 +12,14 @@ Label::Label(Widget* parent, std::string name, std::u16string caption, int left,
     set_bounds({left, top, static_cast<int>(text().size()) * 6, 13});
 }
 
+Edit::Edit(Widget* parent, std::string name) : Widget(parent, std::move(name)) { set_color(colors::window); }
+
+Memo::Memo(Widget* parent, std::string name) : Widget(parent, std::move(name)) { set_color(colors::window); }
+
+RichEdit::RichEdit(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
+    set_color(colors::window);
+}
+
 void Edit::set_read_only(bool read_only) {
     read_only_ = read_only;
     changed(Property::read_only);

@@ -37,7 +37,8 @@ public:
 
 class Edit : public Widget {
 public:
-    using Widget::Widget;
+    // White, as text fields are.
+    Edit(Widget* parent, std::string name);
 
     bool read_only() const { return read_only_; }
     void set_read_only(bool read_only);
@@ -82,7 +83,7 @@ public:
 
 class Memo : public Widget {
 public:
-    using Widget::Widget;
+    Memo(Widget* parent, std::string name);  // white
     const std::vector<std::u16string>& lines() const { return lines_; }
     void clear();
     void append(std::u16string line);
@@ -94,7 +95,7 @@ private:
 // Paragraphs with shared tab stops, saved as Rich Text Format.
 class RichEdit : public Widget {
 public:
-    using Widget::Widget;
+    RichEdit(Widget* parent, std::string name);  // white
     const std::vector<std::u16string>& paragraphs() const { return paragraphs_; }
     const std::vector<int>& tab_stops_points() const { return tab_stops_; }
     void clear();

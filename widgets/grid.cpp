@@ -2,6 +2,10 @@
 
 namespace movra::ui {
 
+TAdvColumnGrid::TAdvColumnGrid(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
+    set_color(colors::window);
+}
+
 void TAdvColumnGrid::set_cell(std::size_t row, std::size_t column, std::u16string text) {
     cells_.set_cell(row, column, std::move(text));
     changed(Property::content);

@@ -26,7 +26,8 @@ struct CellRef {
 
 class TAdvColumnGrid : public Widget {
 public:
-    using Widget::Widget;
+    // White beyond the last column, as grids are.
+    TAdvColumnGrid(Widget* parent, std::string name);
 
     std::vector<GridColumn> columns;  // the visible ones; the store may hold more
     int row_height = 23;

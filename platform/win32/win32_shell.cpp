@@ -9,7 +9,7 @@ namespace movra {
 
 void Win32Shell::open(const std::u16string& target) {
     // Nothing is shown when the page cannot be opened, so the result is not examined.
-    ShellExecuteW(GetActiveWindow(), L"open", wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(GetActiveWindow(), L"open", win32::wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace movra

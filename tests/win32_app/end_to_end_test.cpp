@@ -38,8 +38,9 @@ std::wstring own_folder() {
 }
 
 void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
+    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name)) << name;
+    }
 }
 
 std::wstring sysnative(const wchar_t* program) {
@@ -95,7 +96,13 @@ std::wstring rich_text_of(const std::string& rtf) {
     SendMessageW(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
     std::wstring text = testing::control_text(box);
     DestroyWindow(box);
-    return text;
+    // One line end per paragraph, whichever the control gives.
+    std::wstring lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+        lines += text[i] == L'\r' ? L'\n' : text[i];
+    }
+    return lines;
 }
 
 class EndToEnd : public ::testing::Test {
@@ -126,7 +133,8 @@ protected:
     }
 
     HWND start(const std::wstring& program, const std::wstring& title) {
-        STARTUPINFOW startup{sizeof startup};
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
         std::wstring command = L"\"" + program + L"\"";
         EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                                    &process))
@@ -207,7 +215,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     });
     EXPECT_TRUE(report) << "the report window did not open";
     if (report) {
-        pump(300);
+        pump(1000);
         save_screenshot(report, L"report_window.png");
     }
 
@@ -219,8 +227,8 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     for (const std::wstring root : {L"HKEY_CURRENT_USER\\", L"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"}) {
         const std::wstring key = root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
         const auto keys = query_registry(key);
-        const std::string top = to_utf8(from_wide(key));
-        ASSERT_TRUE(keys.count(top)) << to_utf8(from_wide(key));
+        const std::string top = to_utf8(win32::from_wide(key));
+        ASSERT_TRUE(keys.count(top)) << to_utf8(win32::from_wide(key));
         EXPECT_EQ(keys.at(top), (std::map<std::string, std::string>{
                                     {"Command", "REG_SZ " + command},
                                     {"Icon", "REG_SZ C:\\Program Files (x86)\\movra\\movra.bmp"},
@@ -247,11 +255,11 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     ASSERT_NE(logs, INVALID_HANDLE_VALUE);
     FindClose(logs);
     const std::wstring log = rich_text_of(test::read_raw(program_folder + L"install\\" + found.cFileName));
-    EXPECT_EQ(log.substr(0, log.find(L'\r')), L"   Koppelapplicatie Zorvex - Movra");
-    EXPECT_NE(log.find(L"\r" + std::wstring(169, L'_') + L"\r"), std::wstring::npos);
-    EXPECT_NE(log.find(L"\r\tPraktijknaam\tDe Linde\r"), std::wstring::npos);
-    EXPECT_NE(log.find(L"\r\tJan ;    **** ;    {"), std::wstring::npos);
-    EXPECT_NE(log.find(L"\r\tMovra bronbestanden   \tC:\\setup"), std::wstring::npos);
+    EXPECT_EQ(log.substr(0, log.find(L'\n')), L"   Koppelapplicatie Zorvex - Movra");
+    EXPECT_NE(log.find(L"\n" + std::wstring(169, L'_') + L"\n"), std::wstring::npos);
+    EXPECT_NE(log.find(L"\n\tPraktijknaam\tDe Linde\n"), std::wstring::npos);
+    EXPECT_NE(log.find(L"\n\tJan ;    **** ;    {"), std::wstring::npos);
+    EXPECT_NE(log.find(L"\n\tMovra bronbestanden   \tC:\\setup"), std::wstring::npos) << to_utf8(win32::from_wide(log));
 
     const std::string linked = link_application_output();
     EXPECT_NE(linked.find("praktijknaam=De Linde\r\n"), std::string::npos) << linked;
@@ -302,8 +310,8 @@ TEST_F(EndToEnd, MissingLinkApplicationIsReportedAndTheInstalledOneStays) {
     const std::wstring lines = control_text(FindWindowExW(progress, nullptr, L"Edit", nullptr));
     EXPECT_NE(lines.find(L"\r\nBestand niet geplaatst: C:\\Program Files (x86)\\movra\\\\Movra_zorvex_koppelapplicatie.exe\r\n"),
               std::wstring::npos)
-        << to_utf8(from_wide(lines));
-    EXPECT_TRUE(lines.ends_with(L"installatie niet volledig afgerond.")) << to_utf8(from_wide(lines));
+        << to_utf8(win32::from_wide(lines));
+    EXPECT_TRUE(lines.ends_with(L"installatie niet volledig afgerond.")) << to_utf8(win32::from_wide(lines));
     EXPECT_EQ(test::read_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe"), installed_before);
     PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
     EXPECT_TRUE(ended());

@@ -41,8 +41,9 @@ protected:
 };
 
 void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
+    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
         EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
+    }
 }
 
 TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {

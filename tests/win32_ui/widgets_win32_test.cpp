@@ -1,0 +1,1166 @@
+// The Win32 backend for real: a form with one control of each kind, shown under Wine, driven through its
+// native windows the way the user (or another program) drives them, and checked through those windows and
+// the pixels on the screen.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <richedit.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "widgets/application.h"
+#include "widgets/controls.h"
+#include "widgets/form.h"
+#include "widgets/grid.h"
+#include "widgets/win32/native.h"
+#include "widgets/win32/screenshot.h"
+#include "widgets/win32/win32_dialogs.h"
+
+namespace movra::ui {
+namespace {
+
+using win32::native_window;
+
+constexpr Color upper_color{255, 255, 204};
+
+// Delivers what is queued for this thread: painting, focus changes and notifications arrive as messages.
+void pump(int rounds = 20) {
+    for (int i = 0; i < rounds; ++i) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        Sleep(5);
+    }
+}
+
+std::wstring text_of(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// A window's own text through WM_GETTEXT, which works across threads.
+std::wstring sent_text(HWND window) {
+    wchar_t text[512] = {};
+    SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+SCROLLINFO scroll_info(HWND window, int bar) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SIF_ALL;
+    GetScrollInfo(window, bar, &info);
+    return info;
+}
+
+LONG style_of(HWND window) {
+    return GetWindowLongW(window, GWL_STYLE);
+}
+
+// The window's rectangle in its parent's client coordinates.
+RECT rect_in_parent(HWND window) {
+    RECT rect;
+    GetWindowRect(window, &rect);
+    MapWindowPoints(nullptr, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+bool same_place(const RECT& native, const Rect& portable) {
+    return native.left == portable.left && native.top == portable.top &&
+           native.right - native.left == portable.width && native.bottom - native.top == portable.height;
+}
+
+LOGFONTW font_of(HWND window) {
+    LOGFONTW font{};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    if (handle)
+        GetObjectW(handle, sizeof(font), &font);
+    return font;
+}
+
+// The screen's pixels of a window's client area: what the user sees, child controls included.
+class ScreenPixels {
+  public:
+    explicit ScreenPixels(HWND window) : window_(window), screen_(GetDC(nullptr)) {}
+    ~ScreenPixels() { ReleaseDC(nullptr, screen_); }
+    ScreenPixels(const ScreenPixels&) = delete;
+    ScreenPixels& operator=(const ScreenPixels&) = delete;
+
+    Color at(int x, int y) const {
+        POINT point{x, y};
+        ClientToScreen(window_, &point);
+        const COLORREF pixel = GetPixel(screen_, point.x, point.y);
+        return {GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)};
+    }
+    int count(const RECT& area, Color color) const {
+        int found = 0;
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                found += at(x, y) == color;
+        return found;
+    }
+    // The smallest rectangle holding every pixel of that colour; empty when there is none.
+    RECT extent(const RECT& area, Color color) const {
+        RECT box{area.right, area.bottom, area.left, area.top};
+        for (int y = area.top; y < area.bottom; ++y)
+            for (int x = area.left; x < area.right; ++x)
+                if (at(x, y) == color) {
+                    box = {std::min<LONG>(box.left, x), std::min<LONG>(box.top, y),
+                           std::max<LONG>(box.right, x + 1), std::max<LONG>(box.bottom, y + 1)};
+                }
+        return box;
+    }
+    std::vector<Color> block(int left, int top, int width, int height) const {
+        std::vector<Color> pixels;
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                pixels.push_back(at(x, y));
+        return pixels;
+    }
+
+  private:
+    HWND window_;
+    HDC screen_;
+};
+
+struct ShownBox {
+    std::wstring title, text;
+    std::vector<int> buttons;  // the visible ones
+    HICON icon = nullptr;
+};
+
+// Answers this process's message boxes from a second thread (the tested thread sits in the box's modal
+// loop) and remembers what each showed. Boxes nobody expected are answered too, so that a stray error
+// message fails a test instead of hanging it.
+class BoxWatcher {
+  public:
+    BoxWatcher() : thread_([this] { watch(); }) {}
+    ~BoxWatcher() {
+        stop_ = true;
+        thread_.join();
+    }
+    BoxWatcher(const BoxWatcher&) = delete;
+    BoxWatcher& operator=(const BoxWatcher&) = delete;
+
+    void answer_next_with(int button) {
+        const std::lock_guard lock(mutex_);
+        answer_ = button;
+    }
+    std::vector<ShownBox> take() {
+        const std::lock_guard lock(mutex_);
+        return std::exchange(shown_, {});
+    }
+
+  private:
+    static BOOL CALLBACK find_box(HWND window, LPARAM found) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(window, &process);
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring(name) != L"#32770")
+            return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+
+    void watch() {
+        while (!stop_) {
+            HWND box = nullptr;
+            EnumWindows(find_box, reinterpret_cast<LPARAM>(&box));
+            if (box)
+                answer(box);
+            Sleep(10);
+        }
+    }
+
+    void answer(HWND box) {
+        ShownBox shown{sent_text(box), sent_text(GetDlgItem(box, 0xFFFF)), {}, nullptr};
+        for (int id : {IDOK, IDCANCEL, IDYES, IDNO})
+            if (HWND button = GetDlgItem(box, id); button && IsWindowVisible(button))
+                shown.buttons.push_back(id);
+        shown.icon = reinterpret_cast<HICON>(SendMessageW(GetDlgItem(box, 0x0440), STM_GETICON, 0, 0));
+        int button = IDOK;
+        {
+            const std::lock_guard lock(mutex_);
+            shown_.push_back(std::move(shown));
+            button = std::exchange(answer_, IDOK);
+        }
+        PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        for (int i = 0; i < 500 && IsWindow(box) && IsWindowVisible(box); ++i)
+            Sleep(10);
+    }
+
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<ShownBox> shown_;
+    int answer_ = IDOK;
+    std::thread thread_;
+};
+
+// One control of each kind: a banner with a coloured strip, a panel of edits and buttons under a splitter,
+// and below it the grid, a page control, a memo and a rich edit.
+struct TestForm : Form {
+    TestForm() : Form("TestForm") {
+        set_text(u"Proefvenster");
+        set_client_size(700, 520);
+
+        banner.set_align(Align::top);
+        banner.set_bounds({0, 0, 0, 41});
+        banner.caption_left = true;
+        banner.set_text(u"   Banner");
+        banner.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
+        banner.set_font_color(colors::green);
+        strip.set_align(Align::bottom);
+        strip.set_bounds({0, 0, 0, 5});
+        strip.set_color(colors::teal);
+        upper.set_align(Align::top);
+        upper.set_bounds({0, 0, 0, 110});
+        upper.set_color(upper_color);
+        splitter.set_align(Align::top);
+        splitter.set_bounds({0, 0, 0, 4});
+        status.set_align(Align::bottom);
+        status.set_bounds({0, 0, 0, 19});
+        lower.set_align(Align::client);
+
+        name.set_bounds({80, 8, 200, 21});
+        name.set_hint(u"je naam");
+        secret.set_bounds({80, 35, 200, 21});
+        secret.set_password(true);
+        ok.set_text(u"OK");
+        ok.set_bounds({300, 8, 75, 25});
+        off.set_text(u"Uit");
+        off.set_bounds({300, 38, 75, 25});
+        off.set_enabled(false);
+        info.set_text(u"i");
+        info.set_bounds({400, 8, 42, 45});
+        info.set_font({u"MS Sans Serif", font_height_for_points(18), true, true});
+        info.set_font_color(colors::navy);
+        info.set_hint(u"uitleg");
+
+        grid.set_bounds({8, 8, 440, 204});
+        grid.set_font({u"Tahoma", -11, false, false});
+        grid.columns = {
+            {20, colors::window, colors::red, true, false, false},
+            {107, colors::window, colors::black, false, false, false},
+            {82, colors::window, colors::black, false, true, false},
+            {200, colors::button_face, colors::grey, false, false, true},
+        };
+        grid.set_hint(u"rooster");
+        pages.set_bounds({460, 8, 230, 120});
+        sheet.set_align(Align::client);
+        sheet.set_text(u"  Blad  ");
+        sheet_edit.set_bounds({8, 8, 150, 21});
+        memo.set_bounds({460, 135, 230, 40});
+        rich.set_bounds({460, 180, 230, 40});
+    }
+
+    Panel banner{this, "banner"};
+    Panel strip{&banner, "strip"};
+    Panel upper{this, "upper"};
+    Splitter splitter{this, "splitter"};
+    StatusBar status{this, "status"};
+    Panel lower{this, "lower"};
+    Label label{&upper, "label", u"Naam", 8, 12};
+    Edit name{&upper, "name"};
+    Edit secret{&upper, "secret"};
+    Button ok{&upper, "ok"};
+    Button off{&upper, "off"};
+    StaticText info{&upper, "info"};
+    TAdvColumnGrid grid{&lower, "grid"};
+    PageControl pages{&lower, "pages"};
+    TabSheet sheet{&pages, "sheet"};
+    Edit sheet_edit{&sheet, "sheet_edit"};
+    Memo memo{&lower, "memo"};
+    RichEdit rich{&lower, "rich"};
+};
+
+class Win32Widgets : public ::testing::Test {
+  protected:
+    BoxWatcher boxes;
+    Win32Dialogs dialogs;
+    Application application{dialogs};
+    TestForm form;
+
+    void SetUp() override {
+        form.show();
+        pump();
+    }
+    void TearDown() override {
+        for (const ShownBox& box : boxes.take())
+            ADD_FAILURE() << "unexpected message box: " << box.text;
+    }
+
+    HWND grid() const { return native_window(form.grid); }
+
+    // The centre of a cell while the grid shows row `top` first.
+    LPARAM cell_point(CellRef cell, std::size_t top = 0) const {
+        int x = 0;
+        for (std::size_t c = 0; c < cell.column; ++c)
+            x += form.grid.columns[c].width;
+        x += form.grid.columns[cell.column].width / 2;
+        const int y = static_cast<int>(cell.row - top) * form.grid.row_height + form.grid.row_height / 2;
+        return MAKELPARAM(x, y);
+    }
+    HWND editor() const { return FindWindowExW(grid(), nullptr, L"Edit", nullptr); }
+    int scroll_position() const { return scroll_info(grid(), SB_VERT).nPos; }
+};
+
+TEST_F(Win32Widgets, EveryWidgetHasItsControlAtItsPlace) {
+    struct Expected {
+        const Widget& widget;
+        const wchar_t* class_name;
+    };
+    const Expected all[] = {
+        {form, L"MovraForm"},
+        {form.banner, L"MovraPanel"},
+        {form.strip, L"MovraPanel"},
+        {form.upper, L"MovraPanel"},
+        {form.splitter, L"MovraSplitter"},
+        {form.status, STATUSCLASSNAMEW},
+        {form.lower, L"MovraPanel"},
+        {form.label, L"Static"},
+        {form.name, L"Edit"},
+        {form.secret, L"Edit"},
+        {form.ok, L"Button"},
+        {form.off, L"Button"},
+        {form.info, L"Static"},
+        {form.grid, L"MovraGrid"},
+        {form.pages, WC_TABCONTROLW},
+        {form.sheet, L"MovraPanel"},
+        {form.sheet_edit, L"Edit"},
+        {form.memo, L"Edit"},
+        {form.rich, RICHEDIT_CLASSW},
+    };
+    for (const auto& [widget, class_name] : all) {
+        SCOPED_TRACE(widget.name());
+        HWND window = native_window(widget);
+        ASSERT_TRUE(window);
+        wchar_t name[64] = {};
+        GetClassNameW(window, name, 64);
+        EXPECT_EQ(_wcsicmp(name, class_name), 0) << name;
+        if (&widget == &form || &widget == &form.sheet || &widget == &form.label)
+            continue;
+        // Children sit in their parent's window, where their portable bounds say.
+        EXPECT_EQ(GetParent(window), native_window(*widget.parent()));
+        EXPECT_TRUE(same_place(rect_in_parent(window), widget.bounds()));
+    }
+    // The label fits its caption rather than the portable estimate of its width.
+    const RECT label = rect_in_parent(native_window(form.label));
+    EXPECT_EQ(label.left, 8);
+    EXPECT_EQ(label.top, 12);
+    // Tab sheets fill the page area of their page control.
+    EXPECT_TRUE(same_place(rect_in_parent(native_window(form.sheet)), form.pages.client_rect()));
+    EXPECT_TRUE(IsWindowVisible(native_window(form.sheet_edit)));
+}
+
+TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
+    HWND window = native_window(form);
+    RECT client, outer, work;
+    GetClientRect(window, &client);
+    GetWindowRect(window, &outer);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ(client.right, 700);
+    EXPECT_EQ(client.bottom, 520);
+    EXPECT_EQ(form.client_width, 700);
+    EXPECT_EQ(form.client_height, 520);
+    EXPECT_EQ(form.bounds(),
+              (Rect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}));
+    EXPECT_NEAR((outer.left + outer.right) / 2, (work.left + work.right) / 2, 1);
+    EXPECT_NEAR((outer.top + outer.bottom) / 2, (work.top + work.bottom) / 2, 1);
+    EXPECT_EQ(text_of(window), L"Proefvenster");
+
+    form.set_min_size(600, 450);
+    MINMAXINFO limits{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, 600);
+    EXPECT_EQ(limits.ptMinTrackSize.y, 450);
+
+    // A new outer size from the program: the window takes it, the layout follows the real client area.
+    form.set_bounds({100, 50, 640, 600});
+    pump();
+    GetWindowRect(window, &outer);
+    GetClientRect(window, &client);
+    EXPECT_EQ(outer.left, 100);
+    EXPECT_EQ(outer.top, 50);
+    EXPECT_EQ(outer.right - outer.left, 640);
+    EXPECT_EQ(outer.bottom - outer.top, 600);
+    EXPECT_EQ(form.client_width, client.right);
+    EXPECT_EQ(form.client_height, client.bottom);
+    EXPECT_EQ(form.lower.bounds().width, client.right);
+    EXPECT_EQ(form.status.bounds().bottom(), client.bottom);
+    EXPECT_TRUE(same_place(rect_in_parent(native_window(form.lower)), form.lower.bounds()));
+
+    // The window system resizing it (the user dragging the frame) reaches the layout too.
+    SetWindowPos(window, nullptr, 0, 0, 660, 560, SWP_NOMOVE | SWP_NOZORDER);
+    pump();
+    GetClientRect(window, &client);
+    EXPECT_EQ(form.bounds().width, 660);
+    EXPECT_EQ(form.lower.bounds().width, client.right);
+    EXPECT_TRUE(same_place(rect_in_parent(native_window(form.status)), form.status.bounds()));
+}
+
+TEST_F(Win32Widgets, SmallerThanItsContentTheFormScrollsItsChildren) {
+    HWND window = native_window(form);
+    form.content_width = 700;
+    form.content_height = 520;
+    form.set_bounds({0, 0, 400, 300});
+    pump();
+    EXPECT_TRUE(style_of(window) & WS_VSCROLL);
+    EXPECT_TRUE(style_of(window) & WS_HSCROLL);
+    // The content keeps its full size and scrolls instead of squeezing into the window.
+    EXPECT_EQ(form.client_width, 700);
+    EXPECT_EQ(form.client_height, 520);
+    EXPECT_EQ(form.lower.bounds().width, 700);
+    RECT client;
+    GetClientRect(window, &client);
+    SCROLLINFO info = scroll_info(window, SB_VERT);
+    EXPECT_EQ(info.nMax, 519);
+    EXPECT_EQ(static_cast<LONG>(info.nPage), client.bottom);
+
+    SendMessageW(window, WM_VSCROLL, SB_LINEDOWN, 0);
+    SendMessageW(window, WM_HSCROLL, SB_LINEDOWN, 0);
+    const RECT banner = rect_in_parent(native_window(form.banner));
+    EXPECT_EQ(banner.top, -16);
+    EXPECT_EQ(banner.left, -16);
+    EXPECT_EQ(form.banner.bounds().top, 0) << "portable positions stay unscrolled";
+    EXPECT_EQ(rect_in_parent(native_window(form.upper)).top, 41 - 16);
+
+    SendMessageW(window, WM_VSCROLL, SB_BOTTOM, 0);
+    info = scroll_info(window, SB_VERT);
+    EXPECT_EQ(info.nPos, 520 - client.bottom);
+    EXPECT_EQ(rect_in_parent(native_window(form.banner)).top, -(520 - client.bottom));
+
+    // Large enough again: no bars, nothing scrolled.
+    form.set_bounds({0, 0, 900, 700});
+    pump();
+    EXPECT_FALSE(style_of(window) & WS_VSCROLL);
+    EXPECT_FALSE(style_of(window) & WS_HSCROLL);
+    EXPECT_EQ(rect_in_parent(native_window(form.banner)).top, 0);
+    EXPECT_EQ(rect_in_parent(native_window(form.banner)).left, 0);
+}
+
+TEST_F(Win32Widgets, TypingIntoTheEditRaisesOnChangeOnceAndProgramTextDoesNotEcho) {
+    HWND name = native_window(form.name);
+    int changes = 0;
+    form.name.OnChange = [&] { ++changes; };
+
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Jansen"));
+    pump();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(form.name.text(), u"Jansen");
+
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Jansen"));
+    pump();
+    EXPECT_EQ(changes, 1) << "the same text again is no change";
+
+    form.name.set_text(u"De Linde");
+    pump();
+    EXPECT_EQ(text_of(name), L"De Linde");
+    EXPECT_EQ(changes, 2) << "set_text raises OnChange itself, the native echo must not add one";
+    EXPECT_EQ(form.name.text(), u"De Linde");
+}
+
+TEST_F(Win32Widgets, EditModesFollowThePortableState) {
+    HWND name = native_window(form.name);
+    HWND secret = native_window(form.secret);
+    EXPECT_FALSE(style_of(name) & ES_PASSWORD);
+    EXPECT_TRUE(style_of(secret) & ES_PASSWORD);
+    EXPECT_EQ(SendMessageW(secret, EM_GETPASSWORDCHAR, 0, 0), L'*');
+    EXPECT_FALSE(style_of(name) & ES_READONLY);
+
+    form.name.set_read_only(true);
+    form.secret.set_password(false);
+    EXPECT_TRUE(style_of(name) & ES_READONLY);
+    EXPECT_FALSE(style_of(secret) & ES_PASSWORD);
+
+    // What the user types into a read-only field does not reach the portable text.
+    form.name.set_text(u"vast");
+    SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"anders"));
+    pump();
+    EXPECT_EQ(form.name.text(), u"vast");
+}
+
+TEST_F(Win32Widgets, FocusAndClicksReachTheirEvents) {
+    int name_enters = 0, name_clicks = 0, info_clicks = 0, label_clicks = 0;
+    form.name.OnEnter = [&] { ++name_enters; };
+    form.name.OnClick = [&] { ++name_clicks; };
+    form.info.OnClick = [&] { ++info_clicks; };
+    form.label.OnClick = [&] { ++label_clicks; };
+
+    SetFocus(native_window(form.secret));
+    pump();
+    SetFocus(native_window(form.name));
+    pump();
+    EXPECT_EQ(name_enters, 1);
+    EXPECT_EQ(name_clicks, 0) << "focus alone is no click";
+
+    SetFocus(native_window(form.secret));
+    SendMessageW(native_window(form.name), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    EXPECT_NE(GetCapture(), native_window(form.name)) << "a click handler may open a dialog";
+    SendMessageW(native_window(form.name), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    pump();
+    EXPECT_EQ(name_clicks, 1);
+    EXPECT_EQ(name_enters, 2) << "the click focused the edit";
+
+    // The focus coming back from a message box does not enter the edit again.
+    dialogs.show_message(u"Even iets anders");
+    pump();
+    EXPECT_EQ(boxes.take().size(), 1u);
+    EXPECT_EQ(GetFocus(), native_window(form.name));
+    EXPECT_EQ(name_enters, 2);
+
+    for (HWND statics : {native_window(form.info), native_window(form.label)}) {
+        SendMessageW(statics, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+        SendMessageW(statics, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
+    }
+    pump();
+    EXPECT_EQ(info_clicks, 1);
+    EXPECT_EQ(label_clicks, 1);
+}
+
+TEST_F(Win32Widgets, ButtonClicksFollowTheEnabledState) {
+    int ok_clicks = 0, off_clicks = 0;
+    form.ok.OnClick = [&] { ++ok_clicks; };
+    form.off.OnClick = [&] { ++off_clicks; };
+    HWND ok = native_window(form.ok);
+    HWND off = native_window(form.off);
+
+    EXPECT_EQ(text_of(ok), L"OK");
+    EXPECT_TRUE(IsWindowEnabled(ok));
+    EXPECT_FALSE(IsWindowEnabled(off));
+    SendMessageW(ok, BM_CLICK, 0, 0);
+    SendMessageW(off, BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(ok_clicks, 1);
+    EXPECT_EQ(off_clicks, 0);
+
+    form.off.set_enabled(true);
+    form.ok.set_enabled(false);
+    EXPECT_TRUE(IsWindowEnabled(off));
+    EXPECT_FALSE(IsWindowEnabled(ok));
+    SendMessageW(ok, BM_CLICK, 0, 0);
+    SendMessageW(off, BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(ok_clicks, 1);
+    EXPECT_EQ(off_clicks, 1);
+
+    // A disabled parent takes its children out of reach as well.
+    form.off.set_text(u"Aan");
+    EXPECT_EQ(text_of(off), L"Aan");
+    form.upper.set_enabled(false);
+    SendMessageW(off, BM_CLICK, 0, 0);
+    pump();
+    EXPECT_EQ(off_clicks, 1);
+}
+
+TEST_F(Win32Widgets, AnErrorInAHandlerBecomesAMessageBox) {
+    form.ok.OnClick = [] { throw std::runtime_error("kapot"); };
+    SendMessageW(native_window(form.ok), BM_CLICK, 0, 0);
+    pump();
+    const auto shown = boxes.take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, L"kapot");
+    EXPECT_EQ(shown[0].title, L"Movra");
+}
+
+TEST_F(Win32Widgets, MessageDialogsShowTheirButtonsAndIconAndReportTheAnswer) {
+    struct Case {
+        std::vector<DialogButton> buttons;
+        DialogIcon icon;
+        int press;
+        DialogButton expected;
+        std::vector<int> shown;
+        const wchar_t* system_icon;
+    };
+    const Case cases[] = {
+        {{DialogButton::ok}, DialogIcon::information, IDOK, DialogButton::ok, {IDOK}, IDI_INFORMATION},
+        {{DialogButton::ok, DialogButton::cancel},
+         DialogIcon::warning,
+         IDCANCEL,
+         DialogButton::cancel,
+         {IDOK, IDCANCEL},
+         IDI_WARNING},
+        {{DialogButton::yes, DialogButton::no},
+         DialogIcon::confirmation,
+         IDNO,
+         DialogButton::no,
+         {IDYES, IDNO},
+         IDI_QUESTION},
+        {{DialogButton::yes, DialogButton::no},
+         DialogIcon::error,
+         IDYES,
+         DialogButton::yes,
+         {IDYES, IDNO},
+         IDI_ERROR},
+        {{DialogButton::yes, DialogButton::no, DialogButton::cancel},
+         DialogIcon::none,
+         IDCANCEL,
+         DialogButton::cancel,
+         {IDCANCEL, IDYES, IDNO},
+         nullptr},
+    };
+    application.title = u"Proef";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.press);
+        boxes.answer_next_with(c.press);
+        EXPECT_EQ(dialogs.message_dialog(u"Vraag?", c.icon, c.buttons), c.expected);
+        const auto shown = boxes.take();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, L"Vraag?");
+        EXPECT_EQ(shown[0].title, L"Proef");
+        EXPECT_EQ(shown[0].buttons, c.shown);
+        const HICON expected_icon = c.system_icon ? LoadIconW(nullptr, c.system_icon) : nullptr;
+        EXPECT_EQ(shown[0].icon, expected_icon);
+    }
+    EXPECT_EQ(dialogs.select_directory(u"C:\\"), std::nullopt);
+    EXPECT_EQ(dialogs.browse_for_folder({}), std::nullopt);
+}
+
+TEST_F(Win32Widgets, ActivationRaisesOnActivateOnReturnFromAnotherFormButNotFromAMessageBox) {
+    ASSERT_TRUE(form.was_activated()) << "showing the main form activated it";
+    ASSERT_EQ(application.active_form(), &form);
+    int main_activations = 0, other_activations = 0;
+    form.OnActivate = [&] { ++main_activations; };
+    Form other("Other");
+    other.set_client_size(200, 100);
+    other.OnActivate = [&] { ++other_activations; };
+
+    other.show();
+    pump();
+    EXPECT_EQ(GetActiveWindow(), native_window(other));
+    EXPECT_EQ(application.active_form(), &other);
+    EXPECT_EQ(other_activations, 1);
+    EXPECT_EQ(GetWindow(native_window(other), GW_OWNER), native_window(form));
+
+    SetActiveWindow(native_window(form));
+    pump();
+    EXPECT_EQ(application.active_form(), &form);
+    EXPECT_EQ(main_activations, 1) << "back from the other form";
+
+    dialogs.show_message(u"Hallo");
+    pump();
+    EXPECT_EQ(boxes.take().size(), 1u);
+    EXPECT_EQ(GetActiveWindow(), native_window(form));
+    EXPECT_EQ(application.active_form(), &form);
+    EXPECT_EQ(main_activations, 1) << "a closing message box is no return from another form";
+
+    // Hiding the active form hands the activation back to the main form.
+    other.show();
+    pump();
+    EXPECT_EQ(other_activations, 2);
+    other.hide();
+    pump();
+    EXPECT_FALSE(IsWindowVisible(native_window(other)));
+    EXPECT_EQ(application.active_form(), &form);
+    EXPECT_EQ(main_activations, 2);
+}
+
+TEST_F(Win32Widgets, ClosingHidesAFormAndEndsTheProgramAtTheMainForm) {
+    Form other("Other");
+    other.set_client_size(200, 100);
+    other.show();
+    pump();
+    SendMessageW(native_window(other), WM_CLOSE, 0, 0);
+    pump();
+    EXPECT_FALSE(other.visible());
+    EXPECT_FALSE(IsWindowVisible(native_window(other)));
+    EXPECT_FALSE(application.terminated());
+
+    SendMessageW(native_window(form), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(application.terminated());
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE))
+        << "the message loop is told to end";
+}
+
+TEST_F(Win32Widgets, TheMessageLoopMovesTheFocusWithTabAndEnterClicksTheFocusedButton) {
+    struct Case {
+        HWND from;
+        std::optional<CellRef> grid_cell;
+        HWND expected_focus;
+        std::optional<CellRef> expected_cell;
+    };
+    const Case cases[] = {
+        {native_window(form.name), {}, native_window(form.secret), {}},
+        {native_window(form.secret), {}, native_window(form.ok), {}},
+        // The grid keeps Tab for walking its cells.
+        {grid(), CellRef{4, 1}, grid(), CellRef{4, 2}},
+        {grid(), CellRef{4, 3}, grid(), CellRef{5, 0}},
+    };
+    for (const Case& c : cases) {
+        if (c.grid_cell)
+            form.grid.set_current(*c.grid_cell);
+        SetFocus(c.from);
+        pump();
+        PostMessageW(c.from, WM_KEYDOWN, VK_TAB, 0);
+        PostQuitMessage(0);
+        EXPECT_EQ(application.run(), 0);
+        EXPECT_EQ(GetFocus(), c.expected_focus);
+        if (c.expected_cell) {
+            EXPECT_EQ(form.grid.current(), *c.expected_cell);
+        }
+    }
+
+    int clicks = 0;
+    form.ok.OnClick = [&] { ++clicks; };
+    for (UINT key : {VK_RETURN, VK_SPACE}) {
+        SetFocus(native_window(form.ok));
+        pump();
+        PostMessageW(native_window(form.ok), WM_KEYDOWN, key, 0);
+        PostMessageW(native_window(form.ok), WM_KEYUP, key, 0);
+        PostQuitMessage(0);
+        application.run();
+    }
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(GetFocus(), native_window(form.ok));
+}
+
+TEST_F(Win32Widgets, FontsComeFromTheWidgets) {
+    struct Case {
+        const Widget& widget;
+        const wchar_t* face;
+        LONG height;
+        LONG weight;
+        bool italic;
+    };
+    const Case cases[] = {
+        {form.name, L"MS Sans Serif", -11, FW_NORMAL, false},
+        {form.info, L"MS Sans Serif", -24, FW_BOLD, true},
+        {form.banner, L"MS Sans Serif", -13, FW_BOLD, false},
+        {form.grid, L"Tahoma", -11, FW_NORMAL, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.widget.name());
+        const LOGFONTW font = font_of(native_window(c.widget));
+        EXPECT_EQ(std::wstring(font.lfFaceName), c.face);
+        EXPECT_EQ(font.lfHeight, c.height);
+        EXPECT_EQ(font.lfWeight, c.weight);
+        EXPECT_EQ(font.lfItalic != 0, c.italic);
+    }
+    form.name.set_font({u"Tahoma", -13, true, false});
+    const LOGFONTW changed = font_of(native_window(form.name));
+    EXPECT_EQ(std::wstring(changed.lfFaceName), L"Tahoma");
+    EXPECT_EQ(changed.lfHeight, -13);
+    EXPECT_EQ(changed.lfWeight, FW_BOLD);
+}
+
+struct TooltipSearch {
+    HWND control;
+    std::optional<std::wstring> text;
+};
+
+BOOL CALLBACK find_tooltip(HWND window, LPARAM data) {
+    auto& search = *reinterpret_cast<TooltipSearch*>(data);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (_wcsicmp(name, TOOLTIPS_CLASSW) != 0)
+        return TRUE;
+    wchar_t text[1024] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = GetParent(search.control);
+    tool.uId = reinterpret_cast<UINT_PTR>(search.control);
+    if (!SendMessageW(window, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)))
+        return TRUE;
+    tool.lpszText = text;
+    SendMessageW(window, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+    search.text = text;
+    return FALSE;
+}
+
+// The tooltip text shown over `control`, if any tooltip has it as a tool.
+std::optional<std::wstring> tooltip_of(HWND control) {
+    TooltipSearch search{control, {}};
+    EnumThreadWindows(GetCurrentThreadId(), find_tooltip, reinterpret_cast<LPARAM>(&search));
+    return search.text;
+}
+
+TEST_F(Win32Widgets, HintsAreTooltipsOfTheirControls) {
+    EXPECT_EQ(tooltip_of(native_window(form.name)), L"je naam");
+    EXPECT_EQ(tooltip_of(native_window(form.info)), L"uitleg");
+    EXPECT_EQ(tooltip_of(grid()), L"rooster");
+    EXPECT_EQ(tooltip_of(native_window(form.secret)), std::nullopt);
+
+    form.name.set_hint(u"voor- en achternaam");
+    form.secret.set_hint(u"geheim");
+    form.info.set_hint(u"");
+    EXPECT_EQ(tooltip_of(native_window(form.name)), L"voor- en achternaam");
+    EXPECT_EQ(tooltip_of(native_window(form.secret)), L"geheim");
+    EXPECT_EQ(tooltip_of(native_window(form.info)), std::nullopt);
+}
+
+TEST_F(Win32Widgets, GridCellEditsInPlaceHoweverTheEditorOpens) {
+    enum class Opening { f2, enter, double_click, typing };
+    std::vector<CellRef> changed_at;
+    form.grid.OnCellsChanged = [&] { changed_at.push_back(form.grid.current()); };
+    const Opening openings[] = {Opening::f2, Opening::enter, Opening::double_click, Opening::typing};
+    std::size_t row = 1;
+    for (Opening opening : openings) {
+        SCOPED_TRACE(static_cast<int>(opening));
+        const CellRef cell{row, 1};
+        form.grid.set_cell(row, 1, u"oud");
+        form.grid.set_current({0, 0});
+        changed_at.clear();
+        switch (opening) {
+            case Opening::f2:
+            case Opening::enter:
+                form.grid.set_current(cell);
+                SendMessageW(grid(), WM_KEYDOWN, opening == Opening::f2 ? VK_F2 : VK_RETURN, 0);
+                break;
+            case Opening::double_click:
+                SendMessageW(grid(), WM_LBUTTONDBLCLK, MK_LBUTTON, cell_point(cell));
+                break;
+            case Opening::typing:
+                form.grid.set_current(cell);
+                SendMessageW(grid(), WM_CHAR, L'P', 0);
+                break;
+        }
+        pump();
+        HWND edit = editor();
+        ASSERT_TRUE(edit) << "no in-place editor";
+        EXPECT_EQ(GetFocus(), edit);
+        EXPECT_EQ(text_of(edit), opening == Opening::typing ? L"P" : L"oud");
+        EXPECT_FALSE(style_of(edit) & ES_PASSWORD);
+        // Over its cell.
+        const RECT over = rect_in_parent(edit);
+        EXPECT_GE(over.left, 20);
+        EXPECT_LE(over.right, 20 + 107);
+        EXPECT_GE(over.top, static_cast<LONG>(row) * 23);
+        EXPECT_LE(over.bottom, static_cast<LONG>(row + 1) * 23);
+
+        const std::wstring typed = L"Naam" + std::to_wstring(row);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+        SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+        pump();
+        EXPECT_FALSE(editor()) << "Enter closes the editor";
+        EXPECT_EQ(GetFocus(), grid());
+        EXPECT_EQ(form.grid.cell(row, 1), u"Naam" + std::u16string(1, static_cast<char16_t>(u'0' + row)));
+        EXPECT_EQ(changed_at, std::vector<CellRef>{cell}) << "one change, with the edited cell current";
+        ++row;
+    }
+}
+
+TEST_F(Win32Widgets, GridEditorEndingsAndColumnRules) {
+    int changes = 0;
+    form.grid.OnCellsChanged = [&] { ++changes; };
+    const auto open_at = [&](CellRef cell) {
+        form.grid.set_current(cell);
+        SetFocus(grid());
+        SendMessageW(grid(), WM_KEYDOWN, VK_F2, 0);
+        pump();
+        return editor();
+    };
+
+    // Escape throws the typing away.
+    form.grid.set_cell(2, 1, u"abc");
+    HWND edit = open_at({2, 1});
+    ASSERT_TRUE(edit);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"zzz"));
+    SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    pump();
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(form.grid.cell(2, 1), u"abc");
+    EXPECT_EQ(changes, 0);
+
+    // Enter on an unchanged text is no change.
+    edit = open_at({2, 1});
+    ASSERT_TRUE(edit);
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    pump();
+    EXPECT_EQ(changes, 0);
+
+    // Leaving the editor for another control completes the edit.
+    edit = open_at({3, 1});
+    ASSERT_TRUE(edit);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"weg"));
+    SetFocus(native_window(form.name));
+    pump();
+    EXPECT_FALSE(editor());
+    EXPECT_EQ(form.grid.cell(3, 1), u"weg");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(GetFocus(), native_window(form.name));
+
+    // The password column edits masked; the read-only column not at all.
+    edit = open_at({4, 2});
+    ASSERT_TRUE(edit);
+    EXPECT_TRUE(style_of(edit) & ES_PASSWORD);
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"geheim"));
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    pump();
+    EXPECT_EQ(form.grid.cell(4, 2), u"geheim");
+    EXPECT_EQ(changes, 2);
+    EXPECT_FALSE(open_at({4, 3})) << "no editor in a read-only column";
+    SendMessageW(grid(), WM_CHAR, L'x', 0);
+    EXPECT_FALSE(editor());
+    SendMessageW(grid(), WM_LBUTTONDBLCLK, MK_LBUTTON, cell_point({4, 3}));
+    EXPECT_FALSE(editor());
+
+    // A disabled grid opens no editor.
+    form.grid.set_enabled(false);
+    EXPECT_FALSE(open_at({5, 1}));
+}
+
+TEST_F(Win32Widgets, GridClicksKeysAndScrolling) {
+    std::vector<CellRef> clicks;
+    form.grid.OnClickCell = [&](std::size_t row, std::size_t column) {
+        clicks.push_back({row, column});
+        // A handler that changes cells, as the row removal does.
+        form.grid.set_cell(row, 1, u"geklikt");
+    };
+    SendMessageW(grid(), WM_LBUTTONDOWN, MK_LBUTTON, cell_point({3, 0}));
+    SendMessageW(grid(), WM_LBUTTONUP, 0, cell_point({3, 0}));
+    SendMessageW(grid(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(430, 10));  // right of the last column
+    pump();
+    EXPECT_EQ(clicks, (std::vector<CellRef>{CellRef{3, 0}}));
+    EXPECT_EQ(form.grid.current(), (CellRef{3, 0}));
+    EXPECT_EQ(GetFocus(), grid());
+
+    struct Key {
+        CellRef from;
+        UINT key;
+        CellRef to;
+    };
+    const Key keys[] = {
+        {{5, 1}, VK_DOWN, {6, 1}},     {{5, 1}, VK_UP, {4, 1}},    {{5, 1}, VK_RIGHT, {5, 2}},
+        {{5, 1}, VK_LEFT, {5, 0}},     {{5, 3}, VK_RIGHT, {5, 3}}, {{0, 1}, VK_UP, {0, 1}},
+        {{199, 1}, VK_DOWN, {199, 1}}, {{5, 2}, VK_HOME, {5, 0}},  {{5, 0}, VK_END, {5, 3}},
+        {{5, 3}, VK_TAB, {6, 0}},
+    };
+    for (const Key& k : keys) {
+        form.grid.set_current(k.from);
+        SendMessageW(grid(), WM_KEYDOWN, k.key, 0);
+        EXPECT_EQ(form.grid.current(), k.to) << "key " << k.key << " from row " << k.from.row;
+    }
+    EXPECT_EQ(clicks.size(), 1u) << "moving the current cell is no click";
+
+    form.grid.set_current({0, 1});
+    for (int i = 0; i < 3; ++i)
+        SendMessageW(grid(), WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(scroll_position(), 3);
+    SendMessageW(grid(), WM_LBUTTONDOWN, MK_LBUTTON, cell_point({3, 1}, 3));
+    EXPECT_EQ(clicks.back(), (CellRef{3, 1})) << "the top row shown is row 3";
+    SendMessageW(grid(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+    EXPECT_EQ(scroll_position(), 6);
+    SendMessageW(grid(), WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(scroll_position(), 0);
+
+    // The program moving the current cell brings it into view.
+    form.grid.set_current({150, 1});
+    const SCROLLINFO info = scroll_info(grid(), SB_VERT);
+    EXPECT_LE(info.nPos, 150);
+    EXPECT_GT(info.nPos + static_cast<int>(info.nPage), 150);
+    EXPECT_EQ(info.nMax, 199);
+    SendMessageW(grid(), WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(scroll_position(), 200 - static_cast<int>(info.nPage));
+}
+
+TEST_F(Win32Widgets, SplitterDragMovesTheBorder) {
+    HWND splitter = native_window(form.splitter);
+    SendMessageW(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 1));
+    SendMessageW(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 21));
+    SendMessageW(splitter, WM_LBUTTONUP, 0, MAKELPARAM(50, 21));
+    pump();
+    EXPECT_EQ(form.upper.bounds().height, 130);
+    EXPECT_EQ(rect_in_parent(native_window(form.upper)).bottom, 41 + 130);
+    EXPECT_EQ(rect_in_parent(splitter).top, 41 + 130);
+    EXPECT_TRUE(same_place(rect_in_parent(native_window(form.lower)), form.lower.bounds()));
+
+    // Not below the minimum size, and no drift: the next drag starts from where the splitter is.
+    SendMessageW(splitter, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 2));
+    SendMessageW(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, -500));
+    SendMessageW(splitter, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 12));
+    SendMessageW(splitter, WM_LBUTTONUP, 0, MAKELPARAM(50, 12));
+    EXPECT_EQ(form.upper.bounds().height, form.splitter.min_size + 10);
+}
+
+TEST_F(Win32Widgets, PagesMemoAndRichEditMirrorThePortableContent) {
+    HWND tabs = native_window(form.pages);
+    EXPECT_EQ(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0), 1);
+    const auto tab_text = [&] {
+        wchar_t text[64] = {};
+        TCITEMW item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = text;
+        item.cchTextMax = 64;
+        SendMessageW(tabs, TCM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return std::wstring(text);
+    };
+    EXPECT_EQ(tab_text(), L"  Blad  ");
+    form.sheet.set_text(u"Ander blad");
+    EXPECT_EQ(tab_text(), L"Ander blad");
+
+    HWND memo = native_window(form.memo);
+    form.memo.append(u"eerste");
+    form.memo.append(u"tweede");
+    EXPECT_EQ(text_of(memo), L"eerste\r\ntweede");
+    form.memo.clear();
+    form.memo.append(u"derde");
+    EXPECT_EQ(text_of(memo), L"derde");
+
+    HWND rich = native_window(form.rich);
+    form.rich.set_tab_stops_points({20, 200});
+    form.rich.append(u"a\tb");
+    form.rich.append(u"c");
+    wchar_t text[64] = {};
+    GETTEXTEX get{};
+    get.cb = sizeof(text);
+    get.flags = GT_DEFAULT;
+    get.codepage = 1200;
+    SendMessageW(rich, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"a\tb\rc");
+    for (LPARAM at : {LPARAM{0}, LPARAM{4}}) {
+        SendMessageW(rich, EM_SETSEL, at, at);
+        PARAFORMAT2 paragraph{};
+        paragraph.cbSize = sizeof(paragraph);
+        SendMessageW(rich, EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&paragraph));
+        ASSERT_EQ(paragraph.cTabCount, 2) << "paragraph at " << at;
+        EXPECT_EQ(paragraph.rgxTabs[0] & 0xFFFFFF, 400);
+        EXPECT_EQ(paragraph.rgxTabs[1] & 0xFFFFFF, 4000);
+    }
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof(format);
+    SendMessageW(rich, EM_SETSEL, 0, 1);
+    SendMessageW(rich, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(std::wstring(format.szFaceName), L"MS Sans Serif");
+    EXPECT_FALSE(format.dwEffects & CFE_BOLD) << "not the rich edit's own bold default";
+    EXPECT_EQ(format.yHeight, 8 * 20);
+
+    form.rich.clear();
+    form.rich.append(u"nieuw");
+    SendMessageW(rich, EM_GETTEXTEX, reinterpret_cast<WPARAM>(&get), reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), L"nieuw");
+}
+
+std::vector<unsigned char> file_bytes(const std::wstring& path) {
+    std::vector<unsigned char> bytes;
+    if (FILE* file = _wfopen(path.c_str(), L"rb")) {
+        unsigned char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Big-endian 32-bit number in a PNG header.
+std::uint32_t png_number(const std::vector<unsigned char>& bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+TEST_F(Win32Widgets, DrawingOnTheScreenAndAScreenshot) {
+    form.grid.set_cell(0, 0, u"x");
+    form.grid.set_cell(0, 1, u"******");
+    form.grid.set_cell(0, 2, u"geheim");
+    form.grid.set_cell(1, 1, u"geheim");
+    form.grid.set_cell(1, 2, u"geheim");
+    form.grid.set_cell(1, 3, u"{4F1C2D3E-0000-4000-8000-123456789ABC}");
+    form.grid.set_current({1, 1});
+    form.name.set_text(u"Jansen");
+    form.secret.set_text(u"geheim");
+    form.memo.append(u"Registry.");
+    form.rich.set_tab_stops_points({20, 200});
+    form.rich.append(u"Naam:\tDe Linde");
+    SetFocus(native_window(form.name));
+    pump(40);
+
+    HWND window = native_window(form);
+    const ScreenPixels screen(window);
+    // The strip along the banner's bottom, the panels' own colours, the white edit.
+    EXPECT_EQ(screen.at(350, 38), colors::teal);
+    EXPECT_EQ(screen.at(600, 80), upper_color);
+    EXPECT_EQ(screen.at(80 + 190, 41 + 8 + 10), colors::white);
+
+    // The banner's caption: left, and vertically centred above the strip.
+    const RECT caption = screen.extent({0, 0, 300, 36}, colors::green);
+    ASSERT_LT(caption.left, caption.right) << "no caption drawn";
+    EXPECT_LT(caption.left, 40);
+    EXPECT_NEAR((caption.top + caption.bottom) / 2.0, 41 / 2.0, 4);
+
+    // The label shows the panel through itself.
+    const RECT label = rect_in_parent(native_window(form.label));
+    const RECT label_on_form{label.left, 41 + label.top, label.right, 41 + label.bottom};
+    const int area = (label.right - label.left) * (label.bottom - label.top);
+    EXPECT_GT(screen.count(label_on_form, upper_color), area / 2);
+    EXPECT_GT(screen.count(label_on_form, colors::black), 0);
+
+    // The navy "i".
+    EXPECT_GT(screen.count({400, 41 + 8, 442, 41 + 53}, colors::navy), 20);
+
+    // The grid: its origin on the form, column colours, the red mark, the masked password.
+    POINT origin{0, 0};
+    MapWindowPoints(grid(), window, &origin, 1);
+    const auto in_grid = [&](int x, int y) { return screen.at(origin.x + x, origin.y + y); };
+    EXPECT_EQ(in_grid(20 + 100, 5 * 23 + 10), colors::window);
+    EXPECT_EQ(in_grid(20 + 107 + 82 + 190, 5 * 23 + 10), colors::button_face);
+    EXPECT_EQ(in_grid(20 + 107 + 82 + 100, 23 - 1), (Color{192, 192, 192})) << "grid line";
+    EXPECT_GT(screen.count({origin.x, origin.y, origin.x + 19, origin.y + 22}, colors::red), 5);
+    EXPECT_GT(screen.count({origin.x + 210, origin.y + 23, origin.x + 400, origin.y + 45}, colors::grey), 5);
+    // Text drawn at the same place of a column of the same colours gives the same pixels: the stars in
+    // column 2 look exactly like the literal stars in column 1, and unlike the plain text.
+    const auto text_block = [&](int column_left, int row) {
+        return screen.block(origin.x + column_left + 1, origin.y + row * 23 + 1, 70, 21);
+    };
+    EXPECT_EQ(text_block(20 + 107, 0), text_block(20, 0)) << "the password column shows stars";
+    EXPECT_NE(text_block(20 + 107, 1), text_block(20, 1)) << "unless the comparison sees nothing";
+
+    // The screenshot is the window's rectangle as a PNG.
+    wchar_t temp[MAX_PATH];
+    ASSERT_TRUE(GetTempPathW(MAX_PATH, temp));
+    const std::wstring path = std::wstring(temp) + L"movra_widgets_test.png";
+    ASSERT_NO_THROW(win32::capture_window_png(window, path));
+    const std::vector<unsigned char> bytes = file_bytes(path);
+    ASSERT_GT(bytes.size(), 24u);
+    const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    EXPECT_TRUE(std::equal(std::begin(signature), std::end(signature), bytes.begin()));
+    RECT outer;
+    GetWindowRect(window, &outer);
+    EXPECT_EQ(png_number(bytes, 16), static_cast<std::uint32_t>(outer.right - outer.left));
+    EXPECT_EQ(png_number(bytes, 20), static_cast<std::uint32_t>(outer.bottom - outer.top));
+    EXPECT_FALSE(win32::save_window_png(window, L"Z:\\no\\such\\folder\\x.png"));
+    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(win32::save_window_png(window, std::wstring(folder) + L"\\widgets_test_form.png"));
+    }
+}
+
+TEST_F(Win32Widgets, DestroyedWidgetsTakeTheirWindowsAlong) {
+    HWND name = native_window(form.name);
+    HWND window = native_window(form);
+    {
+        Edit extra(&form.upper, "extra");
+        extra.set_bounds({500, 8, 100, 21});
+        form.show();  // widgets added after the first show get their windows on the next
+        HWND extra_window = native_window(extra);
+        ASSERT_TRUE(extra_window);
+        EXPECT_EQ(GetParent(extra_window), native_window(form.upper));
+        name = extra_window;
+    }
+    EXPECT_FALSE(IsWindow(name));
+    {
+        Form temporary("Temporary");
+        temporary.show();
+        pump();
+        window = native_window(temporary);
+        ASSERT_TRUE(IsWindow(window));
+    }
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(application.active_form() == nullptr || application.active_form() == &form, true);
+}
+
+}  // namespace
+}  // namespace movra::ui

@@ -1,0 +1,312 @@
+// Forms as top-level windows of our own class, and the message loop.
+#include "widgets/backend.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "widgets/application.h"
+#include "widgets/win32/native.h"
+#include "widgets/win32/peers.h"
+
+namespace movra::ui::win32 {
+namespace {
+
+constexpr wchar_t form_class[] = L"MovraForm";
+constexpr DWORD form_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// The form holds controls: tab navigation descends into it and its panels.
+constexpr DWORD form_ex_style = WS_EX_CONTROLPARENT;
+constexpr int scroll_line = 16;
+constexpr int default_width = 400, default_height = 300;
+
+class FormPeer : public NativePeer {
+  public:
+    explicit FormPeer(Form& form) : NativePeer(form), form_(form) {
+        register_own_class(form_class, 0, IDC_ARROW);
+        // Other forms belong to the main one: they stay above it and share its taskbar button.
+        HWND owner = nullptr;
+        if (Form* main = Application::instance().main_form(); main && main != &form)
+            owner = native_window(*main);
+        create_window(form_class, form_style, form_ex_style, owner, form.bounds(), true, nullptr);
+        initialize();
+        take_window_geometry();
+    }
+
+    void sync(Property what) override {
+        if (!hwnd())
+            return;
+        switch (what) {
+            case Property::visible:
+                return;  // show_form and hide_form do that, with activation
+            case Property::bounds:
+                // Also the minimum size's change, which the next sizing asks for anyway. Form::set_bounds
+                // estimated the client size; an unchanged window sends no WM_SIZE to correct that.
+                if (!quiet()) {
+                    place();
+                    take_window_geometry();
+                }
+                return;
+            default:
+                NativePeer::sync(what);
+        }
+    }
+
+    POINT child_offset() const override { return {-scroll_.x, -scroll_.y}; }
+
+    bool focus_moved_to(HWND control) override { return std::exchange(active_control_, control) != control; }
+
+    // Scroll bars for content larger than the client area; the children follow the scroll position.
+    void update_scrolling() {
+        if (updating_scroll_bars_)
+            return;
+        updating_scroll_bars_ = true;
+        try {
+            RECT client;
+            check(GetClientRect(hwnd(), &client), "GetClientRect");
+            const LONG style = check(GetWindowLongW(hwnd(), GWL_STYLE), "GetWindowLongW");
+            const int bar_width = GetSystemMetrics(SM_CXVSCROLL), bar_height = GetSystemMetrics(SM_CYHSCROLL);
+            // The area without either bar, from which each bar that is needed takes its share.
+            const int whole_width = client.right + ((style & WS_VSCROLL) ? bar_width : 0);
+            const int whole_height = client.bottom + ((style & WS_HSCROLL) ? bar_height : 0);
+            bool need_h = form_.content_width > whole_width, need_v = form_.content_height > whole_height;
+            need_h = need_h || (need_v && form_.content_width > whole_width - bar_width);
+            need_v = need_v || (need_h && form_.content_height > whole_height - bar_height);
+            page_ = {whole_width - (need_v ? bar_width : 0), whole_height - (need_h ? bar_height : 0)};
+            set_bar(SB_HORZ, need_h, form_.content_width, page_.x, scroll_.x);
+            set_bar(SB_VERT, need_v, form_.content_height, page_.y, scroll_.y);
+            updating_scroll_bars_ = false;
+            scroll_to(need_h ? scroll_.x : 0, need_v ? scroll_.y : 0);
+        } catch (...) {
+            updating_scroll_bars_ = false;
+            throw;
+        }
+    }
+
+    // Portable state from the window: outer bounds, the layout area, then the layout itself.
+    void take_window_geometry() {
+        if (IsIconic(hwnd()))
+            return;
+        update_scrolling();
+        RECT client, outer;
+        check(GetClientRect(hwnd(), &client), "GetClientRect");
+        check(GetWindowRect(hwnd(), &outer), "GetWindowRect");
+        {
+            // Form::set_bounds would first lay the children out for an estimated client size.
+            const Quiet quiet(*this);
+            form_.Widget::set_bounds(
+                {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top});
+        }
+        // A window smaller than its content lays the content out at full size and scrolls it.
+        form_.set_client_size(std::max<int>(client.right, form_.content_width),
+                              std::max<int>(client.bottom, form_.content_height));
+    }
+
+  protected:
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        switch (message) {
+            case WM_SIZE:
+            case WM_MOVE:
+                take_window_geometry();
+                return 0;
+            case WM_GETMINMAXINFO: {
+                auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+                if (form_.min_width > 0)
+                    limits->ptMinTrackSize.x = form_.min_width;
+                if (form_.min_height > 0)
+                    limits->ptMinTrackSize.y = form_.min_height;
+                return 0;
+            }
+            case WM_CLOSE:
+                run_guarded([this] { form_.user_close(); });
+                return 0;
+            case WM_ACTIVATE:
+                on_activate(LOWORD(wparam), reinterpret_cast<HWND>(lparam));
+                return 0;
+            case WM_ERASEBKGND:
+                fill_background(reinterpret_cast<HDC>(wparam));
+                return 1;
+            case WM_HSCROLL:
+                scroll_to(scroll_position(SB_HORZ, LOWORD(wparam), scroll_.x, page_.x), scroll_.y);
+                return 0;
+            case WM_VSCROLL:
+                scroll_to(scroll_.x, scroll_position(SB_VERT, LOWORD(wparam), scroll_.y, page_.y));
+                return 0;
+            case WM_MOUSEWHEEL:
+                scroll_to(scroll_.x,
+                          scroll_.y - GET_WHEEL_DELTA_WPARAM(wparam) * 3 * scroll_line / WHEEL_DELTA);
+                return 0;
+            default:
+                return NativePeer::on_message(message, wparam, lparam);
+        }
+    }
+
+  private:
+    void on_activate(WORD state, HWND other) {
+        if (state == WA_INACTIVE)
+            return;
+        const NativePeer* other_peer = NativePeer::of(other);
+        Form* previous = other_peer ? dynamic_cast<Form*>(&other_peer->widget()) : nullptr;
+        run_guarded([&] { Application::instance().activate(form_, previous); });
+        if (!hwnd() || GetActiveWindow() != hwnd())
+            return;  // the handler moved on elsewhere
+        // Like a dialog, the form gives the focus back to the control that had it.
+        HWND focus = active_control_;
+        if (!focus || !IsChild(hwnd(), focus) || !IsWindowVisible(focus) || !IsWindowEnabled(focus))
+            focus = GetNextDlgTabItem(hwnd(), nullptr, FALSE);
+        set_focus(focus ? focus : hwnd());
+    }
+
+    void set_bar(int bar, bool needed, int content, int page, int position) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = needed ? content - 1 : 0;
+        info.nPage = needed ? static_cast<UINT>(std::max(0, page)) : 0;
+        info.nPos = position;
+        SetScrollInfo(hwnd(), bar, &info, TRUE);  // returns the position, not an error
+        check(ShowScrollBar(hwnd(), bar, needed), "ShowScrollBar");
+    }
+
+    int scroll_position(int bar, WORD request, int position, int page) const {
+        switch (request) {
+            case SB_LINEUP:
+                return position - scroll_line;
+            case SB_LINEDOWN:
+                return position + scroll_line;
+            case SB_PAGEUP:
+                return position - page;
+            case SB_PAGEDOWN:
+                return position + page;
+            case SB_TOP:
+                return 0;
+            case SB_BOTTOM:
+                return INT_MAX / 2;
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: {
+                SCROLLINFO info{};
+                info.cbSize = sizeof(info);
+                info.fMask = SIF_TRACKPOS;
+                check(GetScrollInfo(hwnd(), bar, &info), "GetScrollInfo");
+                return info.nTrackPos;
+            }
+            default:
+                return position;
+        }
+    }
+
+    void scroll_to(int x, int y) {
+        x = std::clamp(x, 0, std::max(0, form_.content_width - page_.x));
+        y = std::clamp(y, 0, std::max(0, form_.content_height - page_.y));
+        if (x == scroll_.x && y == scroll_.y)
+            return;
+        scroll_ = {x, y};
+        SetScrollPos(hwnd(), SB_HORZ, x, TRUE);  // returns the old position, not an error
+        SetScrollPos(hwnd(), SB_VERT, y, TRUE);
+        for (Widget* child : form_.children())
+            if (NativePeer* peer = of(*child))
+                peer->place();
+        invalidate();
+    }
+
+    struct Extent {
+        int x = 0, y = 0;
+    };
+
+    Form& form_;
+    Extent scroll_;
+    Extent page_;
+    bool updating_scroll_bars_ = false;
+    HWND active_control_ = nullptr;  // not owned: a control of this form, checked before each use
+};
+
+FormPeer* form_peer(const Form& form) {
+    return dynamic_cast<FormPeer*>(form.peer());
+}
+
+// Where a form opens: its bounds, or the window around its client size, centred on the work area.
+Rect initial_bounds(const Form& form) {
+    Rect bounds = form.bounds();
+    if (bounds.width <= 0 || bounds.height <= 0) {
+        RECT outer{0, 0, default_width, default_height};
+        if (form.client_width > 0 && form.client_height > 0) {
+            outer = {0, 0, form.client_width, form.client_height};
+            check(AdjustWindowRectEx(&outer, form_style, FALSE, form_ex_style), "AdjustWindowRectEx");
+        }
+        bounds.width = outer.right - outer.left;
+        bounds.height = outer.bottom - outer.top;
+    }
+    if (form.centered) {
+        RECT work;
+        check(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoW");
+        bounds.left = work.left + (work.right - work.left - bounds.width) / 2;
+        bounds.top = work.top + (work.bottom - work.top - bounds.height) / 2;
+    }
+    return bounds;
+}
+
+bool is_dialog_message(MSG& message) {
+    HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
+    return root && dynamic_cast<FormPeer*>(NativePeer::of(root)) && IsDialogMessageW(root, &message);
+}
+
+}  // namespace
+}  // namespace movra::ui::win32
+
+namespace movra::ui::backend {
+
+using namespace movra::ui::win32;
+
+void show_form(Form& form) {
+    init_common_controls();
+    FormPeer* peer = form_peer(form);
+    if (!peer) {
+        // Set before the window exists, so that the window is created where the form says.
+        form.set_bounds(initial_bounds(form));
+        auto created = std::make_unique<FormPeer>(form);
+        peer = created.get();
+        form.attach_peer(std::move(created));
+    }
+    create_child_peers(form);
+    peer->take_window_geometry();
+    if (IsWindowVisible(peer->hwnd()))
+        SetForegroundWindow(peer->hwnd());  // false only when the system refuses, which is no error
+    else
+        ShowWindow(peer->hwnd(), SW_SHOW);  // returns the previous visibility, not an error
+    check(UpdateWindow(peer->hwnd()), "UpdateWindow");
+}
+
+void hide_form(Form& form) {
+    FormPeer* peer = form_peer(form);
+    if (!peer || !IsWindowVisible(peer->hwnd()))
+        return;
+    ShowWindow(peer->hwnd(), SW_HIDE);
+}
+
+void destroy_form(Form& form) {
+    destroy_peers(form);
+}
+
+int run(Application& application) {
+    if (Form* main = application.main_form())
+        main->show();
+    MSG message;
+    for (;;) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0)
+            return static_cast<int>(message.wParam);
+        if (got == -1)
+            throw_last_error("GetMessageW");
+        if (is_dialog_message(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void quit() {
+    PostQuitMessage(0);
+}
+
+}  // namespace movra::ui::backend

@@ -1,0 +1,597 @@
+// Peers of the plain controls: system controls where one fits, our own classes for panels and splitters.
+#include <richedit.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/win32/wide.h"
+#include "widgets/controls.h"
+#include "widgets/win32/peers.h"
+
+namespace movra::ui::win32 {
+namespace {
+
+using movra::win32::from_wide;
+using movra::win32::wide;
+
+constexpr wchar_t container_class[] = L"MovraPanel";
+constexpr wchar_t splitter_class[] = L"MovraSplitter";
+
+// A window of our own that paints its colour and holds children: panels, tab sheets, and any widget type
+// without a control of its own.
+class ContainerPeer : public NativePeer {
+  public:
+    ContainerPeer(Widget& widget, bool draws_caption) : NativePeer(widget), draws_caption_(draws_caption) {}
+
+  protected:
+    void create_container() {
+        register_own_class(container_class, CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+        // Tab navigation descends into panels only when they say they hold controls.
+        create(container_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true);
+        initialize();
+    }
+
+    void sync(Property what) override {
+        NativePeer::sync(what);
+        if (what == Property::text || what == Property::font)
+            invalidate();
+    }
+
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        switch (message) {
+            case WM_ERASEBKGND:
+                fill_background(reinterpret_cast<HDC>(wparam));
+                return 1;
+            case WM_PAINT: {
+                const PaintScope paint(hwnd());
+                if (draws_caption_ && !widget().text().empty())
+                    draw_caption(paint.dc());
+                return 0;
+            }
+            default:
+                return NativePeer::on_message(message, wparam, lparam);
+        }
+    }
+
+    virtual bool caption_left() const { return false; }
+
+  private:
+    void draw_caption(HDC dc) {
+        RECT client;
+        check(GetClientRect(hwnd(), &client), "GetClientRect");
+        const Selection font_selection(dc, font());
+        set_transparent(dc);
+        set_text_color(dc, colorref(widget().font_color()));
+        const std::wstring caption = wide(widget().text());
+        const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (caption_left() ? DT_LEFT : DT_CENTER);
+        check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &client, format), "DrawTextW");
+    }
+
+    bool draws_caption_;
+};
+
+class PanelPeer : public ContainerPeer {
+  public:
+    explicit PanelPeer(Panel& panel) : ContainerPeer(panel, true), panel_(panel) { create_container(); }
+
+  private:
+    bool caption_left() const override { return panel_.caption_left; }
+    Panel& panel_;
+};
+
+class GenericPeer : public ContainerPeer {
+  public:
+    explicit GenericPeer(Widget& widget) : ContainerPeer(widget, false) { create_container(); }
+};
+
+class PageControlPeer;
+
+class TabSheetPeer : public ContainerPeer {
+  public:
+    explicit TabSheetPeer(TabSheet& sheet);
+    void sync(Property what) override;
+
+  protected:
+    // A sheet fills the page area whatever its own bounds say.
+    Rect native_rect() const override;
+    bool shown() const override;
+    bool mirrors_text() const override { return false; }
+
+  private:
+    PageControlPeer* page_control() const;
+};
+
+class PageControlPeer : public NativePeer {
+  public:
+    explicit PageControlPeer(PageControl& pages) : NativePeer(pages), pages_(pages) {
+        create(WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, false);
+        initialize();
+    }
+
+    const TabSheet* selected() const {
+        const auto all = sheets();
+        return selected_ >= 0 && selected_ < static_cast<int>(all.size())
+                   ? all[static_cast<std::size_t>(selected_)]
+                   : nullptr;
+    }
+
+    // One tab per sheet, in the order of the page control's children.
+    void refresh_tabs() {
+        if (!hwnd())
+            return;
+        check(SendMessageW(hwnd(), TCM_DELETEALLITEMS, 0, 0), "TCM_DELETEALLITEMS");
+        const auto all = sheets();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::wstring caption = wide(all[i]->text());
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = caption.data();
+            if (SendMessageW(hwnd(), TCM_INSERTITEMW, i, reinterpret_cast<LPARAM>(&item)) < 0)
+                throw_last_error("TCM_INSERTITEMW");
+        }
+        selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int>(all.size()) - 1));
+        // The result is the previous selection: -1 for none, as in a control that had no tabs yet.
+        SendMessageW(hwnd(), TCM_SETCURSEL, static_cast<WPARAM>(selected_), 0);
+        show_selected();
+    }
+
+    void children_created() override { refresh_tabs(); }
+
+    void place() override {
+        NativePeer::place();
+        for (const TabSheet* sheet : sheets())
+            if (NativePeer* peer = of(*sheet))
+                peer->place();
+    }
+
+    bool on_notify(const NMHDR& header, LRESULT& result) override {
+        if (header.code != TCN_SELCHANGE)
+            return false;
+        selected_ = static_cast<int>(SendMessageW(hwnd(), TCM_GETCURSEL, 0, 0));
+        show_selected();
+        result = 0;
+        return true;
+    }
+
+  protected:
+    bool mirrors_text() const override { return false; }
+
+  private:
+    std::vector<TabSheet*> sheets() const {
+        std::vector<TabSheet*> found;
+        for (Widget* child : pages_.children())
+            if (auto* sheet = dynamic_cast<TabSheet*>(child))
+                found.push_back(sheet);
+        return found;
+    }
+
+    void show_selected() {
+        for (TabSheet* sheet : sheets())
+            if (NativePeer* peer = of(*sheet))
+                peer->sync(Property::visible);
+    }
+
+    PageControl& pages_;
+    int selected_ = 0;
+};
+
+TabSheetPeer::TabSheetPeer(TabSheet& sheet) : ContainerPeer(sheet, false) {
+    create_container();
+    if (PageControlPeer* pages = page_control())
+        pages->refresh_tabs();
+}
+
+void TabSheetPeer::sync(Property what) {
+    ContainerPeer::sync(what);
+    if (what == Property::text)
+        if (PageControlPeer* pages = page_control())
+            pages->refresh_tabs();
+}
+
+Rect TabSheetPeer::native_rect() const {
+    const Widget* pages = widget().parent();
+    return pages ? pages->client_rect() : widget().bounds();
+}
+
+bool TabSheetPeer::shown() const {
+    const PageControlPeer* pages = page_control();
+    return widget().visible() && (!pages || pages->selected() == &widget());
+}
+
+PageControlPeer* TabSheetPeer::page_control() const {
+    return dynamic_cast<PageControlPeer*>(parent_peer());
+}
+
+class LabelPeer : public NativePeer {
+  public:
+    explicit LabelPeer(Label& label) : NativePeer(label) {
+        create(L"STATIC", SS_LEFT | SS_NOTIFY, 0, false);
+        initialize();
+        place();
+    }
+
+    void sync(Property what) override {
+        NativePeer::sync(what);
+        if (what == Property::text || what == Property::font)
+            place();
+    }
+
+    void on_command(WORD code) override {
+        if (code == STN_CLICKED)
+            widget().user_click();
+    }
+
+    HBRUSH on_ctlcolor(HDC dc) override {
+        // Transparent: the parent's colour shows through.
+        set_transparent(dc);
+        set_text_color(dc, colorref(widget().font_color()));
+        NativePeer* parent = parent_peer();
+        return parent ? parent->background_brush() : background_brush();
+    }
+
+  protected:
+    // Labels size themselves to their caption, as auto-sized labels do; the portable width is an estimate.
+    Rect native_rect() const override {
+        Rect rect = NativePeer::native_rect();
+        if (!hwnd() || widget().align() != Align::none)
+            return rect;
+        const WindowDc dc(hwnd());
+        const Selection font_selection(dc.get(), font());
+        const std::wstring caption = wide(widget().text());
+        RECT measured{0, 0, 0, 0};
+        check(DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &measured, DT_CALCRECT),
+              "DrawTextW");
+        rect.width = std::max<int>(rect.width, measured.right);
+        rect.height = std::max<int>(rect.height, measured.bottom);
+        return rect;
+    }
+};
+
+class ButtonPeer : public NativePeer {
+  public:
+    explicit ButtonPeer(Button& button) : NativePeer(button) {
+        create(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, false);
+        initialize();
+    }
+
+    void on_command(WORD code) override {
+        if (code == BN_CLICKED)
+            widget().user_click();
+    }
+
+  protected:
+    // The focused button is the default one, as in a dialog: the dialog manager then turns Enter into its
+    // click, reported to the form with the button as sender.
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+        if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+            SendMessageW(hwnd(), BM_SETSTYLE, message == WM_SETFOCUS ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON,
+                         TRUE);
+        return result;
+    }
+};
+
+class StaticTextPeer : public NativePeer {
+  public:
+    explicit StaticTextPeer(StaticText& text) : NativePeer(text) {
+        create(L"STATIC", SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
+        initialize();
+    }
+
+    void on_command(WORD code) override {
+        if (code == STN_CLICKED)
+            widget().user_click();
+    }
+
+    HBRUSH on_ctlcolor(HDC dc) override {
+        set_text_color(dc, colorref(widget().font_color()));
+        set_background_color(dc, colorref(widget().color()));
+        return background_brush();
+    }
+};
+
+class EditPeer : public NativePeer {
+  public:
+    explicit EditPeer(Edit& edit) : NativePeer(edit), edit_(edit) {
+        create(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, false);
+        initialize();
+        apply_modes();
+    }
+
+    void sync(Property what) override {
+        NativePeer::sync(what);
+        if (what == Property::read_only)
+            apply_modes();
+    }
+
+    void on_command(WORD code) override {
+        if (code == EN_CHANGE && !quiet())
+            edit_.user_type(from_wide(window_text(hwnd())));
+        else if (code == EN_SETFOCUS && focus_entered())
+            edit_.user_focus();
+    }
+
+    HBRUSH on_ctlcolor(HDC dc) override {
+        set_text_color(dc, colorref(widget().font_color()));
+        set_background_color(dc, colorref(widget().color()));
+        return background_brush();
+    }
+
+  protected:
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        if (message != WM_LBUTTONDOWN)
+            return NativePeer::on_message(message, wparam, lparam);
+        // The edit takes the focus first (OnEnter), then the click is reported. A handler may open a modal
+        // dialog: the edit must not hold the mouse for a text selection meanwhile.
+        const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+        if (widget().OnClick && GetCapture() == hwnd())
+            check(ReleaseCapture(), "ReleaseCapture");
+        widget().user_click();
+        return result;
+    }
+
+  private:
+    void apply_modes() {
+        check(SendMessageW(hwnd(), EM_SETREADONLY, edit_.read_only(), 0), "EM_SETREADONLY");
+        SendMessageW(hwnd(), EM_SETPASSWORDCHAR, edit_.password() ? L'*' : 0, 0);
+        invalidate();
+    }
+
+    Edit& edit_;
+};
+
+class SplitterPeer : public NativePeer {
+  public:
+    explicit SplitterPeer(Splitter& splitter) : NativePeer(splitter), splitter_(splitter) {
+        register_own_class(splitter_class, 0, IDC_ARROW);
+        create(splitter_class, 0, 0, true);
+        initialize();
+    }
+
+  protected:
+    bool mirrors_text() const override { return false; }
+
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        switch (message) {
+            case WM_ERASEBKGND:
+                fill_background(reinterpret_cast<HDC>(wparam));
+                return 1;
+            case WM_SETCURSOR:
+                if (LOWORD(lparam) != HTCLIENT)
+                    break;
+                SetCursor(check(LoadCursorW(nullptr, vertical() ? IDC_SIZENS : IDC_SIZEWE), "LoadCursorW"));
+                return TRUE;
+            case WM_LBUTTONDOWN:
+                SetCapture(hwnd());
+                dragging_ = true;
+                grab_ = along(lparam);
+                return 0;
+            case WM_MOUSEMOVE:
+                // The splitter moves with each step, so the grab point stays where the mouse holds it and
+                // a step that the minimum size refuses is not carried into the next.
+                if (dragging_)
+                    if (const int delta = along(lparam) - grab_; delta != 0)
+                        splitter_.user_drag(delta);
+                return 0;
+            case WM_LBUTTONUP:
+                if (dragging_) {
+                    dragging_ = false;
+                    check(ReleaseCapture(), "ReleaseCapture");
+                }
+                return 0;
+            case WM_CAPTURECHANGED:
+                dragging_ = false;
+                return 0;
+            default:
+                break;
+        }
+        return NativePeer::on_message(message, wparam, lparam);
+    }
+
+  private:
+    bool vertical() const { return splitter_.align() != Align::left && splitter_.align() != Align::right; }
+    int along(LPARAM lparam) const { return vertical() ? GET_Y_LPARAM(lparam) : GET_X_LPARAM(lparam); }
+
+    Splitter& splitter_;
+    bool dragging_ = false;
+    int grab_ = 0;
+};
+
+class StatusBarPeer : public NativePeer {
+  public:
+    explicit StatusBarPeer(StatusBar& bar) : NativePeer(bar) {
+        // The layout places it; left to itself it would jump to its parent's bottom edge.
+        create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | SBARS_SIZEGRIP, 0, false);
+        initialize();
+    }
+};
+
+class MemoPeer : public NativePeer {
+  public:
+    explicit MemoPeer(Memo& memo) : NativePeer(memo), memo_(memo) {
+        create(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_LEFT,
+               WS_EX_CLIENTEDGE, false);
+        // Without this a multi-line edit stops at 32K characters.
+        SendMessageW(hwnd(), EM_SETLIMITTEXT, 0, 0);
+        initialize();
+        mirror();
+    }
+
+    void sync(Property what) override {
+        NativePeer::sync(what);
+        if (what == Property::content)
+            mirror();
+    }
+
+    HBRUSH on_ctlcolor(HDC dc) override {
+        set_text_color(dc, colorref(widget().font_color()));
+        set_background_color(dc, colorref(widget().color()));
+        return background_brush();
+    }
+
+  protected:
+    bool mirrors_text() const override { return false; }
+
+  private:
+    // Lines only ever get appended or all cleared, and each change syncs: appending the new ones keeps a
+    // growing log cheap.
+    void mirror() {
+        const auto& lines = memo_.lines();
+        if (lines.size() < mirrored_) {
+            std::u16string all;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                all += (i ? u"\r\n" : u"") + lines[i];
+            set_window_text(all);
+        } else {
+            for (std::size_t i = mirrored_; i < lines.size(); ++i) {
+                const std::wstring text = (i ? L"\r\n" : L"") + wide(lines[i]);
+                // Positions past the end select the end.
+                SendMessageW(hwnd(), EM_SETSEL, INT_MAX, INT_MAX);
+                SendMessageW(hwnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+            }
+        }
+        mirrored_ = lines.size();
+    }
+
+    Memo& memo_;
+    std::size_t mirrored_ = 0;
+};
+
+// The rich edit library stays loaded for the life of the program: its windows may outlive any owner we
+// could give the module.
+void load_rich_edit() {
+    static const HMODULE module = LoadLibraryW(L"riched20.dll");
+    check(module, "LoadLibraryW(riched20.dll)");
+}
+
+class RichEditPeer : public NativePeer {
+  public:
+    explicit RichEditPeer(RichEdit& rich) : NativePeer(rich), rich_(rich) {
+        load_rich_edit();
+        create(RICHEDIT_CLASSW, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
+               WS_EX_CLIENTEDGE, false);
+        initialize();
+        apply_colour();
+        rebuild();
+    }
+
+    void sync(Property what) override {
+        NativePeer::sync(what);
+        if (what == Property::content)
+            mirror();
+        if (what == Property::color)
+            apply_colour();
+        if (what == Property::caption_color)
+            apply_char_format();
+    }
+
+  protected:
+    bool mirrors_text() const override { return false; }
+
+    // Wine starts a rich edit in bold System: the character format must be ours before any text arrives.
+    void apply_font() override {
+        NativePeer::apply_font();
+        apply_char_format();
+    }
+
+  private:
+    void apply_colour() {
+        SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, colorref(widget().color()));
+        invalidate();
+    }
+
+    void apply_char_format() {
+        const Font& font = widget().font();
+        CHARFORMAT2W format{};
+        format.cbSize = sizeof(format);
+        format.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_COLOR | CFM_CHARSET;
+        format.dwEffects = (font.bold ? CFE_BOLD : 0) | (font.italic ? CFE_ITALIC : 0);
+        // Twips, from the pixel height at 96 DPI, rounded to whole points as the saved RTF does.
+        format.yHeight = ((-font.height * 72 + 48) / 96) * 20;
+        format.crTextColor = colorref(widget().font_color());
+        format.bCharSet = DEFAULT_CHARSET;
+        const std::wstring face = wide(font.name);
+        face.copy(format.szFaceName, LF_FACESIZE - 1);
+        for (WPARAM scope : {WPARAM{SCF_DEFAULT}, WPARAM{SCF_ALL}})
+            check(SendMessageW(hwnd(), EM_SETCHARFORMAT, scope, reinterpret_cast<LPARAM>(&format)),
+                  "EM_SETCHARFORMAT");
+    }
+
+    void apply_tab_stops() {
+        PARAFORMAT2 format{};
+        format.cbSize = sizeof(format);
+        format.dwMask = PFM_TABSTOPS;
+        const auto& stops = rich_.tab_stops_points();
+        format.cTabCount = static_cast<SHORT>(std::min<std::size_t>(stops.size(), MAX_TAB_STOPS));
+        for (SHORT i = 0; i < format.cTabCount; ++i)
+            format.rgxTabs[i] = stops[static_cast<std::size_t>(i)] * 20;
+        SendMessageW(hwnd(), EM_SETSEL, 0, -1);
+        check(SendMessageW(hwnd(), EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format)),
+              "EM_SETPARAFORMAT");
+        SendMessageW(hwnd(), EM_SETSEL, 0, 0);
+    }
+
+    void rebuild() {
+        set_window_text(u"");
+        apply_char_format();
+        mirrored_ = 0;
+        append_new();
+        mirrored_tabs_ = rich_.tab_stops_points();
+    }
+
+    // Paragraphs only ever get appended or all cleared, and each change syncs.
+    void mirror() {
+        if (rich_.paragraphs().size() < mirrored_ || rich_.tab_stops_points() != mirrored_tabs_)
+            rebuild();
+        else
+            append_new();
+    }
+
+    void append_new() {
+        const auto& paragraphs = rich_.paragraphs();
+        for (std::size_t i = mirrored_; i < paragraphs.size(); ++i) {
+            const std::wstring text = (i ? L"\r" : L"") + wide(paragraphs[i]);
+            SendMessageW(hwnd(), EM_SETSEL, INT_MAX, INT_MAX);
+            SendMessageW(hwnd(), EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        }
+        mirrored_ = paragraphs.size();
+        apply_tab_stops();
+    }
+
+    RichEdit& rich_;
+    std::size_t mirrored_ = 0;
+    std::vector<int> mirrored_tabs_;
+};
+
+}  // namespace
+
+std::unique_ptr<NativePeer> make_peer(Widget& widget) {
+    if (auto* grid = dynamic_cast<TAdvColumnGrid*>(&widget))
+        return make_grid_peer(*grid);
+    if (auto* edit = dynamic_cast<Edit*>(&widget))
+        return std::make_unique<EditPeer>(*edit);
+    if (auto* button = dynamic_cast<Button*>(&widget))
+        return std::make_unique<ButtonPeer>(*button);
+    if (auto* text = dynamic_cast<StaticText*>(&widget))
+        return std::make_unique<StaticTextPeer>(*text);
+    if (auto* label = dynamic_cast<Label*>(&widget))
+        return std::make_unique<LabelPeer>(*label);
+    if (auto* panel = dynamic_cast<Panel*>(&widget))
+        return std::make_unique<PanelPeer>(*panel);
+    if (auto* sheet = dynamic_cast<TabSheet*>(&widget))
+        return std::make_unique<TabSheetPeer>(*sheet);
+    if (auto* pages = dynamic_cast<PageControl*>(&widget))
+        return std::make_unique<PageControlPeer>(*pages);
+    if (auto* splitter = dynamic_cast<Splitter*>(&widget))
+        return std::make_unique<SplitterPeer>(*splitter);
+    if (auto* bar = dynamic_cast<StatusBar*>(&widget))
+        return std::make_unique<StatusBarPeer>(*bar);
+    if (auto* memo = dynamic_cast<Memo*>(&widget))
+        return std::make_unique<MemoPeer>(*memo);
+    if (auto* rich = dynamic_cast<RichEdit*>(&widget))
+        return std::make_unique<RichEditPeer>(*rich);
+    return std::make_unique<GenericPeer>(widget);
+}
+
+}  // namespace movra::ui::win32

@@ -1,0 +1,487 @@
+// The user grid: a window class of our own, painted by us, with an EDIT laid over a cell while it is
+// being edited.
+#include <windowsx.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/win32/wide.h"
+#include "widgets/win32/peers.h"
+
+namespace movra::ui::win32 {
+namespace {
+
+using movra::win32::from_wide;
+using movra::win32::wide;
+
+constexpr wchar_t grid_class[] = L"MovraGrid";
+constexpr UINT_PTR editor_subclass_id = 2;
+constexpr Color grid_line_color{192, 192, 192};
+constexpr int text_margin = 2;
+constexpr int wheel_rows = 3;
+
+class GridPeer : public NativePeer {
+  public:
+    explicit GridPeer(TAdvColumnGrid& grid) : NativePeer(grid), grid_(grid) {
+        register_own_class(grid_class, CS_DBLCLKS, IDC_ARROW);
+        create(grid_class, WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, true);
+        initialize();
+        update_scroll_bar();
+    }
+
+    ~GridPeer() override {
+        // Destroying the editor takes its focus away; that must not count as a completed edit.
+        if (HWND editor = editor_.get())
+            RemoveWindowSubclass(editor, &GridPeer::editor_proc, editor_subclass_id);
+        editor_.reset();
+    }
+
+    void sync(Property what) override {
+        NativePeer::sync(what);
+        if (!hwnd())
+            return;
+        if (what == Property::current)
+            ensure_visible(grid_.current());
+        if (what == Property::content || what == Property::current || what == Property::color)
+            repaint();
+    }
+
+  protected:
+    bool mirrors_text() const override { return false; }
+
+    void apply_font() override {
+        // An open editor uses the fonts that are about to go.
+        commit_editor(true);
+        NativePeer::apply_font();
+        bold_font_ = create_font(widget().font(), true);
+        repaint();
+    }
+
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        switch (message) {
+            case WM_ERASEBKGND:
+                return 1;  // WM_PAINT covers every pixel
+            case WM_PAINT:
+                paint();
+                return 0;
+            case WM_SIZE:
+                update_scroll_bar();
+                scroll_to(top_row_);
+                return 0;
+            case WM_VSCROLL:
+                on_scroll(LOWORD(wparam));
+                return 0;
+            case WM_MOUSEWHEEL: {
+                wheel_rest_ += GET_WHEEL_DELTA_WPARAM(wparam);
+                const int notches = wheel_rest_ / WHEEL_DELTA;
+                wheel_rest_ %= WHEEL_DELTA;
+                scroll_to(top_row_ - notches * wheel_rows);
+                return 0;
+            }
+            case WM_LBUTTONDOWN: {
+                set_focus(hwnd());
+                if (const auto cell = hit({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}))
+                    grid_.user_click_cell(cell->row, cell->column);
+                return 0;
+            }
+            case WM_LBUTTONDBLCLK:
+                if (const auto cell = hit({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)})) {
+                    grid_.set_current(*cell);
+                    open_editor(std::nullopt);
+                }
+                return 0;
+            case WM_GETDLGCODE:
+                // Enter, Tab and the arrows belong to the grid, not to the dialog manager.
+                return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
+            case WM_KEYDOWN:
+                if (on_key(static_cast<UINT>(wparam)))
+                    return 0;
+                break;
+            case WM_CHAR:
+                if (wparam >= L' ' && wparam != 0x7f)
+                    open_editor(static_cast<wchar_t>(wparam));
+                return 0;
+            case WM_SETFOCUS:
+            case WM_KILLFOCUS:
+                repaint();
+                break;
+            case WM_CTLCOLOREDIT:
+                if (reinterpret_cast<HWND>(lparam) == editor_.get() && editor_brush_) {
+                    const GridColumn& column = grid_.columns.at(editor_cell_.column);
+                    set_text_color(reinterpret_cast<HDC>(wparam), colorref(column.font_color));
+                    set_background_color(reinterpret_cast<HDC>(wparam), colorref(column.color));
+                    return reinterpret_cast<LRESULT>(editor_brush_.get());
+                }
+                break;
+            default:
+                break;
+        }
+        return NativePeer::on_message(message, wparam, lparam);
+    }
+
+  private:
+    int row_count() const { return static_cast<int>(grid_.visible_rows()); }
+    int row_height() const { return std::max(1, grid_.row_height); }
+
+    RECT client() const {
+        RECT rect;
+        check(GetClientRect(hwnd(), &rect), "GetClientRect");
+        return rect;
+    }
+
+    // Rows wholly inside the window: what a page is.
+    int page_rows() const { return std::max(1, static_cast<int>(client().bottom) / row_height()); }
+
+    // The cell's rectangle including its grid lines on the right and bottom.
+    RECT cell_rect(CellRef cell) const {
+        int left = 0;
+        for (std::size_t c = 0; c < cell.column && c < grid_.columns.size(); ++c)
+            left += grid_.columns[c].width;
+        const int top = (static_cast<int>(cell.row) - top_row_) * row_height();
+        return {left, top, left + grid_.columns.at(cell.column).width, top + row_height()};
+    }
+
+    std::optional<CellRef> hit(POINT point) const {
+        if (point.x < 0 || point.y < 0)
+            return std::nullopt;
+        const int row = top_row_ + point.y / row_height();
+        if (row >= row_count())
+            return std::nullopt;
+        int left = 0;
+        for (std::size_t c = 0; c < grid_.columns.size(); ++c) {
+            left += grid_.columns[c].width;
+            if (point.x < left)
+                return CellRef{static_cast<std::size_t>(row), c};
+        }
+        return std::nullopt;
+    }
+
+    void repaint() { check(InvalidateRect(hwnd(), nullptr, FALSE), "InvalidateRect"); }
+
+    void update_scroll_bar() {
+        SCROLLINFO info{};
+        info.cbSize = sizeof(info);
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        info.nMax = row_count() - 1;
+        info.nPage = static_cast<UINT>(page_rows());
+        info.nPos = top_row_;
+        SetScrollInfo(hwnd(), SB_VERT, &info, TRUE);  // returns the position, not an error
+    }
+
+    void scroll_to(int top) {
+        top = std::clamp(top, 0, std::max(0, row_count() - page_rows()));
+        if (top == top_row_)
+            return;
+        // The editor sits over one cell; it closes rather than float over another.
+        commit_editor(true);
+        top_row_ = top;
+        update_scroll_bar();
+        repaint();
+    }
+
+    void on_scroll(WORD request) {
+        switch (request) {
+            case SB_LINEUP:
+                return scroll_to(top_row_ - 1);
+            case SB_LINEDOWN:
+                return scroll_to(top_row_ + 1);
+            case SB_PAGEUP:
+                return scroll_to(top_row_ - page_rows());
+            case SB_PAGEDOWN:
+                return scroll_to(top_row_ + page_rows());
+            case SB_TOP:
+                return scroll_to(0);
+            case SB_BOTTOM:
+                return scroll_to(row_count());
+            case SB_THUMBTRACK:
+            case SB_THUMBPOSITION: {
+                SCROLLINFO info{};
+                info.cbSize = sizeof(info);
+                info.fMask = SIF_TRACKPOS;
+                check(GetScrollInfo(hwnd(), SB_VERT, &info), "GetScrollInfo");
+                return scroll_to(info.nTrackPos);
+            }
+            default:
+                return;
+        }
+    }
+
+    void ensure_visible(CellRef cell) {
+        const int row = static_cast<int>(cell.row);
+        if (row < top_row_)
+            scroll_to(row);
+        else if (row >= top_row_ + page_rows())
+            scroll_to(row - page_rows() + 1);
+    }
+
+    bool move_current(int rows, int columns) {
+        if (grid_.columns.empty())
+            return false;
+        const CellRef current = grid_.current();
+        const int row = std::clamp(static_cast<int>(current.row) + rows, 0, row_count() - 1);
+        const int column = std::clamp(static_cast<int>(current.column) + columns, 0,
+                                      static_cast<int>(grid_.columns.size()) - 1);
+        grid_.set_current({static_cast<std::size_t>(row), static_cast<std::size_t>(column)});
+        return true;
+    }
+
+    // Tab walks the cells row by row; past the last (or before the first) it leaves the grid.
+    void tab(bool backwards) {
+        const int last_column = static_cast<int>(grid_.columns.size()) - 1;
+        if (last_column < 0)
+            return;
+        const CellRef current = grid_.current();
+        int row = static_cast<int>(current.row),
+            column = static_cast<int>(current.column) + (backwards ? -1 : 1);
+        if (column > last_column) {
+            column = 0;
+            ++row;
+        } else if (column < 0) {
+            column = last_column;
+            --row;
+        }
+        if (row < 0 || row >= row_count()) {
+            if (HWND next = GetNextDlgTabItem(GetAncestor(hwnd(), GA_ROOT), hwnd(), backwards))
+                set_focus(next);
+            return;
+        }
+        grid_.set_current({static_cast<std::size_t>(row), static_cast<std::size_t>(column)});
+    }
+
+    bool on_key(UINT key) {
+        switch (key) {
+            case VK_F2:
+            case VK_RETURN:
+                open_editor(std::nullopt);
+                return true;
+            case VK_UP:
+                return move_current(-1, 0);
+            case VK_DOWN:
+                return move_current(1, 0);
+            case VK_LEFT:
+                return move_current(0, -1);
+            case VK_RIGHT:
+                return move_current(0, 1);
+            case VK_PRIOR:
+                return move_current(-page_rows(), 0);
+            case VK_NEXT:
+                return move_current(page_rows(), 0);
+            case VK_HOME:
+                return move_current(0, -static_cast<int>(grid_.columns.size()));
+            case VK_END:
+                return move_current(0, static_cast<int>(grid_.columns.size()));
+            case VK_TAB:
+                tab(GetKeyState(VK_SHIFT) < 0);
+                return true;
+            default:
+                return false;
+        }
+    }
+
+    void paint() {
+        const PaintScope paint(hwnd());
+        const RECT area = client();
+        if (area.right <= 0 || area.bottom <= 0)
+            return;
+        // Drawn off screen first, then copied: the cells do not flicker while the grid scrolls.
+        const MemoryDc memory(check(CreateCompatibleDC(paint.dc()), "CreateCompatibleDC"));
+        const BitmapHandle bitmap(
+            check(CreateCompatibleBitmap(paint.dc(), area.right, area.bottom), "CreateCompatibleBitmap"));
+        const Selection bitmap_selection(memory.get(), bitmap.get());
+        const Selection font_selection(memory.get(), font());
+        const HDC dc = memory.get();
+        check(FillRect(dc, &area, background_brush()), "FillRect");
+        set_transparent(dc);
+
+        const BrushHandle line_brush = create_brush(grid_line_color);
+        std::vector<BrushHandle> column_brushes;
+        for (const GridColumn& column : grid_.columns)
+            column_brushes.push_back(create_brush(column.color));
+
+        const int last_row = std::min(row_count(), top_row_ + page_rows() + 1);
+        for (int row = top_row_; row < last_row; ++row) {
+            for (std::size_t c = 0; c < grid_.columns.size(); ++c) {
+                const GridColumn& column = grid_.columns[c];
+                const CellRef cell{static_cast<std::size_t>(row), c};
+                const RECT rect = cell_rect(cell);
+                if (rect.left >= area.right)
+                    break;
+                RECT inner{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
+                check(FillRect(dc, &inner, column_brushes[c].get()), "FillRect");
+                const RECT right_line{rect.right - 1, rect.top, rect.right, rect.bottom};
+                const RECT bottom_line{rect.left, rect.bottom - 1, rect.right, rect.bottom};
+                check(FillRect(dc, &right_line, line_brush.get()), "FillRect");
+                check(FillRect(dc, &bottom_line, line_brush.get()), "FillRect");
+
+                const std::u16string& stored = grid_.cell(cell.row, cell.column);
+                if (stored.empty())
+                    continue;
+                // A masked column shows one star per character, as the grid pack's password columns do.
+                const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
+                check(SelectObject(dc, column.bold ? bold_font_.get() : font()), "SelectObject");
+                set_text_color(dc, colorref(column.font_color));
+                RECT text_rect{inner.left + text_margin, inner.top, inner.right - text_margin, inner.bottom};
+                check(DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
+                                DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS),
+                      "DrawTextW");
+            }
+        }
+
+        const CellRef current = grid_.current();
+        const int current_row = static_cast<int>(current.row);
+        if (current.column < grid_.columns.size() && current_row >= top_row_ && current_row < last_row) {
+            const RECT rect = cell_rect(current);
+            const RECT focus{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
+            set_text_color(dc, RGB(0, 0, 0));
+            set_background_color(dc, RGB(255, 255, 255));
+            check(DrawFocusRect(dc, &focus), "DrawFocusRect");
+        }
+        check(BitBlt(paint.dc(), 0, 0, area.right, area.bottom, dc, 0, 0, SRCCOPY), "BitBlt");
+    }
+
+    // Opens the in-place editor on the current cell, with its text, or with the typed character instead.
+    void open_editor(std::optional<wchar_t> typed) {
+        const CellRef cell = grid_.current();
+        if (editor_ || !grid_.usable() || cell.column >= grid_.columns.size() ||
+            cell.row >= grid_.visible_rows())
+            return;
+        const GridColumn& column = grid_.columns[cell.column];
+        if (column.read_only)
+            return;
+        ensure_visible(cell);
+
+        const HFONT editor_font = column.bold ? bold_font_.get() : font();
+        const RECT rect = cell_rect(cell);
+        const int height = std::min<int>(text_height(editor_font) + 2, rect.bottom - rect.top - 1);
+        const int top = rect.top + (rect.bottom - rect.top - 1 - height) / 2;
+        const std::wstring text = typed ? std::wstring(1, *typed) : wide(grid_.cell(cell.row, cell.column));
+        const DWORD style =
+            WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT | (column.password ? ES_PASSWORD : 0);
+        editor_brush_ = create_brush(column.color);
+        editor_.reset(check(CreateWindowExW(0, L"EDIT", text.c_str(), style, rect.left + text_margin, top,
+                                            rect.right - rect.left - 1 - text_margin, height, hwnd(), nullptr,
+                                            GetModuleHandleW(nullptr), nullptr),
+                            "CreateWindowExW(EDIT)"));
+        editor_cell_ = cell;
+        check(SetWindowSubclass(editor_.get(), &GridPeer::editor_proc, editor_subclass_id,
+                                reinterpret_cast<DWORD_PTR>(this)),
+              "SetWindowSubclass");
+        SendMessageW(editor_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(editor_font), FALSE);
+        SendMessageW(editor_.get(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        if (column.password)
+            SendMessageW(editor_.get(), EM_SETPASSWORDCHAR, L'*', 0);
+        SendMessageW(editor_.get(), EM_SETSEL, text.size(), text.size());
+        set_focus(editor_.get());
+    }
+
+    int text_height(HFONT font) const {
+        const WindowDc dc(hwnd());
+        const Selection selection(dc.get(), font);
+        TEXTMETRICW metrics;
+        check(GetTextMetricsW(dc.get(), &metrics), "GetTextMetricsW");
+        return metrics.tmHeight;
+    }
+
+    // Takes the editor down and reports its text as the cell's new text. With `refocus` the grid takes the
+    // focus back (Enter, Tab); otherwise the focus is already on its way elsewhere.
+    void commit_editor(bool refocus) { close_editor(refocus, true); }
+    void cancel_editor() { close_editor(true, false); }
+
+    void close_editor(bool refocus, bool commit) {
+        if (!editor_ || closing_editor_)
+            return;
+        const CellRef cell = editor_cell_;
+        std::u16string text;
+        {
+            // Taking the editor down moves the focus, which reports back here; this ends the recursion, and
+            // is cleared however the closing ends.
+            closing_editor_ = true;
+            struct Reopen {
+                bool& closing;
+                ~Reopen() { closing = false; }
+            } reopen{closing_editor_};
+            text = from_wide(window_text(editor_.get()));
+            if (refocus)
+                set_focus(hwnd());
+            const Window editor = std::move(editor_);
+            check(RemoveWindowSubclass(editor.get(), &GridPeer::editor_proc, editor_subclass_id),
+                  "RemoveWindowSubclass");
+        }
+        // The editor's window is gone; its colour may go too.
+        editor_brush_.reset();
+        repaint();
+        if (commit)
+            grid_.user_edit_cell(cell.row, cell.column, std::move(text));
+    }
+
+    static LRESULT CALLBACK editor_proc(HWND editor, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                        DWORD_PTR data) {
+        auto* grid = reinterpret_cast<GridPeer*>(data);
+        try {
+            switch (message) {
+                case WM_GETDLGCODE:
+                    return DLGC_WANTALLKEYS | DefSubclassProc(editor, message, wparam, lparam);
+                case WM_KEYDOWN:
+                    // Each of these ends the editor's life: nothing may touch `editor` afterwards.
+                    switch (wparam) {
+                        case VK_RETURN:
+                            grid->commit_editor(true);
+                            return 0;
+                        case VK_ESCAPE:
+                            grid->cancel_editor();
+                            return 0;
+                        case VK_TAB:
+                            grid->commit_editor(true);
+                            grid->tab(GetKeyState(VK_SHIFT) < 0);
+                            return 0;
+                        case VK_UP:
+                        case VK_DOWN:
+                            grid->commit_editor(true);
+                            grid->move_current(wparam == VK_UP ? -1 : 1, 0);
+                            return 0;
+                        default:
+                            break;
+                    }
+                    break;
+                case WM_CHAR:
+                    // A single-line edit beeps at these; the keys were handled on WM_KEYDOWN.
+                    if (wparam == L'\r' || wparam == L'\t' || wparam == 0x1b)
+                        return 0;
+                    break;
+                case WM_KILLFOCUS: {
+                    const LRESULT result = DefSubclassProc(editor, message, wparam, lparam);
+                    grid->commit_editor(false);
+                    return result;
+                }
+                case WM_NCDESTROY:
+                    RemoveWindowSubclass(editor, &GridPeer::editor_proc, editor_subclass_id);
+                    if (grid->editor_.get() == editor)
+                        grid->editor_.release();
+                    break;
+                default:
+                    break;
+            }
+        } catch (...) {
+            report_current_exception();
+            return 0;
+        }
+        return DefSubclassProc(editor, message, wparam, lparam);
+    }
+
+    TAdvColumnGrid& grid_;
+    FontHandle bold_font_;
+    int top_row_ = 0;
+    int wheel_rest_ = 0;
+    Window editor_;
+    BrushHandle editor_brush_;
+    CellRef editor_cell_;
+    bool closing_editor_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<NativePeer> make_grid_peer(TAdvColumnGrid& grid) {
+    return std::make_unique<GridPeer>(grid);
+}
+
+}  // namespace movra::ui::win32

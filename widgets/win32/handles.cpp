@@ -1,0 +1,74 @@
+#include "widgets/win32/handles.h"
+
+#include "platform/win32/wide.h"
+
+namespace movra::ui::win32 {
+
+void throw_last_error(const char* call) {
+    const DWORD code = GetLastError();
+    throw WindowError(std::string(call) + " mislukt (Windows-fout " + std::to_string(code) + ")", code);
+}
+
+WindowDc::WindowDc(HWND window) : window_(window), dc_(check(GetDC(window), "GetDC")) {}
+
+Selection::Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {
+    // SelectObject reports failure as null (or HGDI_ERROR for regions, which we never select).
+    if (!previous_ || previous_ == HGDI_ERROR)
+        throw_last_error("SelectObject");
+}
+
+PaintScope::PaintScope(HWND window)
+    : window_(window), dc_(check(BeginPaint(window, &paint_), "BeginPaint")) {}
+
+std::wstring window_text(HWND window) {
+    // Zero is both an empty text and a failure; only the error code tells them apart.
+    SetLastError(ERROR_SUCCESS);
+    const int length = GetWindowTextLengthW(window);
+    if (length == 0) {
+        if (GetLastError() != ERROR_SUCCESS)
+            throw_last_error("GetWindowTextLengthW");
+        return {};
+    }
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SetLastError(ERROR_SUCCESS);
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    if (copied == 0 && GetLastError() != ERROR_SUCCESS)
+        throw_last_error("GetWindowTextW");
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+void set_text_color(HDC dc, COLORREF color) {
+    if (SetTextColor(dc, color) == CLR_INVALID)
+        throw_last_error("SetTextColor");
+}
+
+void set_background_color(HDC dc, COLORREF color) {
+    if (SetBkColor(dc, color) == CLR_INVALID)
+        throw_last_error("SetBkColor");
+}
+
+void set_transparent(HDC dc) {
+    check(SetBkMode(dc, TRANSPARENT), "SetBkMode");
+}
+
+void set_focus(HWND window) {
+    SetLastError(ERROR_SUCCESS);
+    if (!SetFocus(window) && GetLastError() != ERROR_SUCCESS)
+        throw_last_error("SetFocus");
+}
+
+FontHandle create_font(const Font& font, bool bold_override) {
+    const std::wstring face = movra::win32::wide(font.name);
+    return FontHandle(
+        check(CreateFontW(font.height, 0, 0, 0, font.bold || bold_override ? FW_BOLD : FW_NORMAL, font.italic,
+                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                          DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()),
+              "CreateFontW"));
+}
+
+BrushHandle create_brush(Color color) {
+    return BrushHandle(check(CreateSolidBrush(colorref(color)), "CreateSolidBrush"));
+}
+
+}  // namespace movra::ui::win32

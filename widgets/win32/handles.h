@@ -1,0 +1,139 @@
+#pragma once
+// Owners for the window system's handles, and the error that a failed call raises. Each handle has
+// exactly one owner: the types move but never copy.
+#include <windows.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/errors.h"
+#include "widgets/widget.h"
+
+namespace movra::ui::win32 {
+
+// A failed call of the window system, with the code GetLastError gave for it.
+class WindowError : public SystemError {
+    using SystemError::SystemError;
+};
+
+[[noreturn]] void throw_last_error(const char* call);
+
+// For calls whose failure shows as a false, null or zero result.
+template <typename T>
+T check(T result, const char* call) {
+    if (!result)
+        throw_last_error(call);
+    return result;
+}
+
+template <typename Handle, typename Traits>
+class UniqueHandle {
+  public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle handle) : handle_(handle) {}
+    ~UniqueHandle() { reset(); }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
+    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            handle_ = std::exchange(other.handle_, nullptr);
+        }
+        return *this;
+    }
+
+    Handle get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+    void reset(Handle handle = nullptr) {
+        if (handle_)
+            Traits::close(handle_);
+        handle_ = handle;
+    }
+    // Forgets a handle that the system has already destroyed.
+    Handle release() { return std::exchange(handle_, nullptr); }
+
+  private:
+    Handle handle_ = nullptr;
+};
+
+struct WindowTraits {
+    // Peers forget the windows the system destroys along with a parent, but a tooltip may have gone with
+    // its owner form already.
+    static void close(HWND window) {
+        if (IsWindow(window))
+            DestroyWindow(window);
+    }
+};
+struct GdiTraits {
+    static void close(HGDIOBJ object) { DeleteObject(object); }
+};
+struct DcTraits {
+    static void close(HDC dc) { DeleteDC(dc); }
+};
+
+using Window = UniqueHandle<HWND, WindowTraits>;
+using FontHandle = UniqueHandle<HFONT, GdiTraits>;
+using BrushHandle = UniqueHandle<HBRUSH, GdiTraits>;
+using BitmapHandle = UniqueHandle<HBITMAP, GdiTraits>;
+using MemoryDc = UniqueHandle<HDC, DcTraits>;
+
+// A window's device context from GetDC, given back with ReleaseDC.
+class WindowDc {
+  public:
+    explicit WindowDc(HWND window);
+    ~WindowDc() { ReleaseDC(window_, dc_); }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+  private:
+    HWND window_;
+    HDC dc_;
+};
+
+// Selects an object into a device context for one scope, then puts the previous one back.
+class Selection {
+  public:
+    Selection(HDC dc, HGDIOBJ object);
+    ~Selection() { SelectObject(dc_, previous_); }
+    Selection(const Selection&) = delete;
+    Selection& operator=(const Selection&) = delete;
+
+  private:
+    HDC dc_;
+    HGDIOBJ previous_;
+};
+
+// BeginPaint and EndPaint around one WM_PAINT.
+class PaintScope {
+  public:
+    explicit PaintScope(HWND window);
+    ~PaintScope() { EndPaint(window_, &paint_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const { return dc_; }
+    const RECT& area() const { return paint_.rcPaint; }
+
+  private:
+    HWND window_;
+    PAINTSTRUCT paint_{};
+    HDC dc_;
+};
+
+std::wstring window_text(HWND window);
+
+// Device context settings whose failure shows only in a special result value.
+void set_text_color(HDC dc, COLORREF color);
+void set_background_color(HDC dc, COLORREF color);
+void set_transparent(HDC dc);
+// SetFocus gives null both for "nothing had the focus" and for failure; the error code tells.
+void set_focus(HWND window);
+
+inline COLORREF colorref(Color color) {
+    return RGB(color.red, color.green, color.blue);
+}
+FontHandle create_font(const Font& font, bool bold_override = false);
+BrushHandle create_brush(Color color);
+
+}  // namespace movra::ui::win32

@@ -1,0 +1,87 @@
+#include "widgets/win32/win32_dialogs.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/win32/wide.h"
+#include "widgets/win32/handles.h"
+#include "widgets/win32/native.h"
+
+namespace movra::ui {
+namespace {
+
+using win32::check;
+using win32::native_window;
+
+// The active form owns the box, so that the box stays above it and the form cannot be used meanwhile.
+HWND owner() {
+    const Form* active = Application::instance().active_form();
+    HWND window = active ? native_window(*active) : nullptr;
+    return window && IsWindowVisible(window) ? window : GetActiveWindow();
+}
+
+int message_box(const std::u16string& text, UINT type) {
+    const std::wstring title = movra::win32::wide(Application::instance().title);
+    const int answer = MessageBoxW(owner(), movra::win32::wide(text).c_str(), title.c_str(), type);
+    return check(answer, "MessageBoxW");
+}
+
+UINT icon_style(DialogIcon icon) {
+    switch (icon) {
+        case DialogIcon::information:
+            return MB_ICONINFORMATION;
+        case DialogIcon::warning:
+            return MB_ICONWARNING;
+        case DialogIcon::error:
+            return MB_ICONERROR;
+        case DialogIcon::confirmation:
+            return MB_ICONQUESTION;
+        case DialogIcon::none:
+            break;
+    }
+    return 0;
+}
+
+UINT button_style(const std::vector<DialogButton>& buttons) {
+    const auto has = [&](DialogButton b) {
+        return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
+    };
+    if (has(DialogButton::yes) || has(DialogButton::no))
+        return has(DialogButton::cancel) ? MB_YESNOCANCEL : MB_YESNO;
+    return has(DialogButton::cancel) ? MB_OKCANCEL : MB_OK;
+}
+
+DialogButton button_of(int answer) {
+    switch (answer) {
+        case IDYES:
+            return DialogButton::yes;
+        case IDNO:
+            return DialogButton::no;
+        case IDCANCEL:
+            return DialogButton::cancel;
+        default:
+            return DialogButton::ok;
+    }
+}
+
+}  // namespace
+
+void Win32Dialogs::show_message(const std::u16string& text) {
+    message_box(text, MB_OK);
+}
+
+DialogButton Win32Dialogs::message_dialog(const std::u16string& text, DialogIcon icon,
+                                          const std::vector<DialogButton>& buttons) {
+    return button_of(message_box(text, icon_style(icon) | button_style(buttons)));
+}
+
+std::optional<std::u16string> Win32Dialogs::select_directory(const std::u16string&) {
+    return std::nullopt;
+}
+
+std::optional<std::u16string> Win32Dialogs::browse_for_folder(const FolderBrowse&) {
+    return std::nullopt;
+}
+
+}  // namespace movra::ui
