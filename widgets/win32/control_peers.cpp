@@ -242,7 +242,7 @@ class LabelPeer : public NativePeer {
         RECT measured{0, 0, 0, 0};
         check(DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &measured, DT_CALCRECT),
               "DrawTextW");
-        rect.width = std::max<int>(rect.width, measured.right);
+        rect.width = measured.right;
         rect.height = std::max<int>(rect.height, measured.bottom);
         return rect;
     }
