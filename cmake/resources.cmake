@@ -14,8 +14,10 @@ function(movra_add_resources target)
   configure_file(${PROJECT_SOURCE_DIR}/resources/app.rc.in ${dir}/app.rc @ONLY)
   add_custom_command(
     OUTPUT ${MOVRA_ICON}
+    # Eight bits a channel: antialiased drawing can make the 256-pixel PNG image 16 bits a channel,
+    # which icon loaders do not all read (Wine's does not).
     COMMAND ${MAGICK_CONVERT} -size 256x256 xc:none ${ARG_ICON_DRAW}
-            -define icon:auto-resize=256,48,32,16 ${MOVRA_ICON}
+            -depth 8 -define icon:auto-resize=256,48,32,16 ${MOVRA_ICON}
     VERBATIM)
   set_source_files_properties(${dir}/app.rc PROPERTIES OBJECT_DEPENDS "${MOVRA_ICON};${MOVRA_MANIFEST}")
   target_sources(${target} PRIVATE ${dir}/app.rc)

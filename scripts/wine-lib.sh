@@ -28,7 +28,8 @@ start_xvfb() {
       display=$((display + 1))
       continue
     fi
-    Xvfb ":${display}" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+    # Large enough for the installer at 144 DPI (1275x1281) with room around it.
+    Xvfb ":${display}" -screen 0 2560x1600x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
       if [ -e "/tmp/.X11-unix/X${display}" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then

@@ -25,6 +25,14 @@ inline void pump(int milliseconds = 100) {
     } while (std::chrono::steady_clock::now() < until);
 }
 
+// The folder this test program runs from, where the build puts the programs under test too.
+inline std::wstring own_folder() {
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, length);
+    return folder.substr(0, folder.rfind(L'\\') + 1);
+}
+
 inline std::wstring window_text(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));

@@ -21,6 +21,7 @@ namespace {
 using testing::control_text;
 using testing::find_control;
 using testing::find_top_window;
+using testing::own_folder;
 using testing::pump;
 using testing::wait_for_window;
 
@@ -29,13 +30,6 @@ const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
 const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
 const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
 const std::wstring plugin_key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
-
-std::wstring own_folder() {
-    wchar_t path[MAX_PATH];
-    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, length);
-    return folder.substr(0, folder.rfind(L'\\') + 1);
-}
 
 void save_screenshot(HWND window, const wchar_t* name) {
     if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {

@@ -18,6 +18,7 @@ constexpr wchar_t form_class[] = L"MovraForm";
 constexpr DWORD form_style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 // The form holds controls: tab navigation descends into it and its panels.
 constexpr DWORD form_ex_style = WS_EX_CONTROLPARENT;
+// At 96 DPI, as all the widgets' figures are.
 constexpr int scroll_line = 16;
 constexpr int default_width = 400, default_height = 300;
 
@@ -29,7 +30,14 @@ class FormPeer : public NativePeer {
         HWND owner = nullptr;
         if (Form* main = Application::instance().main_form(); main && main != &form)
             owner = native_window(*main);
-        create_window(form_class, form_style, form_ex_style, owner, form.bounds(), true, nullptr);
+        // Until the window exists its monitor is unknown: the primary screen's DPI sizes it first, and a
+        // window that lands on a monitor with another is sized again before anything is drawn.
+        set_dpi(system_dpi());
+        create_window(form_class, form_style, form_ex_style, owner, native_rect(), true, nullptr);
+        if (const Dpi actual = window_dpi(hwnd()); actual != dpi()) {
+            set_dpi(actual);
+            place();
+        }
         initialize();
         take_window_geometry();
     }
@@ -70,12 +78,13 @@ class FormPeer : public NativePeer {
             // The area without either bar, from which each bar that is needed takes its share.
             const int whole_width = client.right + ((style & WS_VSCROLL) ? bar_width : 0);
             const int whole_height = client.bottom + ((style & WS_HSCROLL) ? bar_height : 0);
-            bool need_h = form_.content_width > whole_width, need_v = form_.content_height > whole_height;
-            need_h = need_h || (need_v && form_.content_width > whole_width - bar_width);
-            need_v = need_v || (need_h && form_.content_height > whole_height - bar_height);
+            const Extent content = content_extent();
+            bool need_h = content.x > whole_width, need_v = content.y > whole_height;
+            need_h = need_h || (need_v && content.x > whole_width - bar_width);
+            need_v = need_v || (need_h && content.y > whole_height - bar_height);
             page_ = {whole_width - (need_v ? bar_width : 0), whole_height - (need_h ? bar_height : 0)};
-            set_bar(SB_HORZ, need_h, form_.content_width, page_.x, scroll_.x);
-            set_bar(SB_VERT, need_v, form_.content_height, page_.y, scroll_.y);
+            set_bar(SB_HORZ, need_h, content.x, page_.x, scroll_.x);
+            set_bar(SB_VERT, need_v, content.y, page_.y, scroll_.y);
             updating_scroll_bars_ = false;
             scroll_to(need_h ? scroll_.x : 0, need_v ? scroll_.y : 0);
         } catch (...) {
@@ -84,7 +93,8 @@ class FormPeer : public NativePeer {
         }
     }
 
-    // Portable state from the window: outer bounds, the layout area, then the layout itself.
+    // Portable state from the window: outer bounds, the layout area, then the layout itself. Sizes go
+    // back to 96 DPI; the position stays the screen's.
     void take_window_geometry() {
         if (IsIconic(hwnd()))
             return;
@@ -95,15 +105,21 @@ class FormPeer : public NativePeer {
         {
             // Form::set_bounds would first lay the children out for an estimated client size.
             const Quiet quiet(*this);
-            form_.Widget::set_bounds(
-                {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top});
+            form_.Widget::set_bounds({outer.left, outer.top, dpi().unscale(outer.right - outer.left),
+                                      dpi().unscale(outer.bottom - outer.top)});
         }
         // A window smaller than its content lays the content out at full size and scrolls it.
-        form_.set_client_size(std::max<int>(client.right, form_.content_width),
-                              std::max<int>(client.bottom, form_.content_height));
+        form_.set_client_size(std::max(dpi().unscale(client.right), form_.content_width),
+                              std::max(dpi().unscale(client.bottom), form_.content_height));
     }
 
   protected:
+    // A form's left and top are a place on the screen, in the screen's pixels; its size is the layout's.
+    Rect native_rect() const override {
+        const Rect bounds = form_.bounds();
+        return {bounds.left, bounds.top, dpi().scale(bounds.width), dpi().scale(bounds.height)};
+    }
+
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
         switch (message) {
             case WM_SIZE:
@@ -113,11 +129,16 @@ class FormPeer : public NativePeer {
             case WM_GETMINMAXINFO: {
                 auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
                 if (form_.min_width > 0)
-                    limits->ptMinTrackSize.x = form_.min_width;
+                    limits->ptMinTrackSize.x = dpi().scale(form_.min_width);
                 if (form_.min_height > 0)
-                    limits->ptMinTrackSize.y = form_.min_height;
+                    limits->ptMinTrackSize.y = dpi().scale(form_.min_height);
                 return 0;
             }
+            case WM_DPICHANGED:
+                // Both halves of wparam carry the same DPI; the rectangle keeps the window on the
+                // monitor that caused the change.
+                change_dpi(Dpi(HIWORD(wparam)), *reinterpret_cast<const RECT*>(lparam));
+                return 0;
             case WM_CLOSE:
                 run_guarded([this] { form_.user_close(); });
                 return 0;
@@ -134,8 +155,8 @@ class FormPeer : public NativePeer {
                 scroll_to(scroll_.x, scroll_position(SB_VERT, LOWORD(wparam), scroll_.y, page_.y));
                 return 0;
             case WM_MOUSEWHEEL:
-                scroll_to(scroll_.x,
-                          scroll_.y - GET_WHEEL_DELTA_WPARAM(wparam) * 3 * scroll_line / WHEEL_DELTA);
+                scroll_to(scroll_.x, scroll_.y - GET_WHEEL_DELTA_WPARAM(wparam) * 3 *
+                                                     dpi().scale(scroll_line) / WHEEL_DELTA);
                 return 0;
             default:
                 return NativePeer::on_message(message, wparam, lparam);
@@ -143,6 +164,30 @@ class FormPeer : public NativePeer {
     }
 
   private:
+    struct Extent {
+        int x = 0, y = 0;
+    };
+
+    // The scrolled content in window pixels: scroll positions and pages are the window's.
+    Extent content_extent() const {
+        return {dpi().scale(form_.content_width), dpi().scale(form_.content_height)};
+    }
+
+    // The window moved to a monitor with another DPI, or the monitor's changed: everything inside is
+    // scaled anew, and the window takes the rectangle the system suggests, which holds its content at the
+    // new scale.
+    void change_dpi(Dpi dpi, const RECT& suggested) {
+        const Dpi previous = this->dpi();
+        scroll_ = {dpi.convert(scroll_.x, previous), dpi.convert(scroll_.y, previous)};
+        rescale(dpi);
+        check(SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                           suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE),
+              "SetWindowPos");
+        // An unchanged size sends no WM_SIZE, but the scroll bars and the layout must follow the DPI.
+        take_window_geometry();
+        invalidate();
+    }
+
     void on_activate(WORD state, HWND other) {
         if (state == WA_INACTIVE)
             return;
@@ -172,9 +217,9 @@ class FormPeer : public NativePeer {
     int scroll_position(int bar, WORD request, int position, int page) const {
         switch (request) {
             case SB_LINEUP:
-                return position - scroll_line;
+                return position - dpi().scale(scroll_line);
             case SB_LINEDOWN:
-                return position + scroll_line;
+                return position + dpi().scale(scroll_line);
             case SB_PAGEUP:
                 return position - page;
             case SB_PAGEDOWN:
@@ -197,8 +242,9 @@ class FormPeer : public NativePeer {
     }
 
     void scroll_to(int x, int y) {
-        x = std::clamp(x, 0, std::max(0, form_.content_width - page_.x));
-        y = std::clamp(y, 0, std::max(0, form_.content_height - page_.y));
+        const Extent content = content_extent();
+        x = std::clamp(x, 0, std::max(0, content.x - page_.x));
+        y = std::clamp(y, 0, std::max(0, content.y - page_.y));
         if (x == scroll_.x && y == scroll_.y)
             return;
         scroll_ = {x, y};
@@ -209,10 +255,6 @@ class FormPeer : public NativePeer {
                 peer->place();
         invalidate();
     }
-
-    struct Extent {
-        int x = 0, y = 0;
-    };
 
     Form& form_;
     Extent scroll_;
@@ -225,23 +267,26 @@ FormPeer* form_peer(const Form& form) {
     return dynamic_cast<FormPeer*>(form.peer());
 }
 
-// Where a form opens: its bounds, or the window around its client size, centred on the work area.
+// Where a form opens: its bounds, or the window around its client size, centred on the work area. The
+// size is at 96 DPI; the frame and the centring are worked out at the DPI the window will be created at.
 Rect initial_bounds(const Form& form) {
+    const Dpi dpi = system_dpi();
     Rect bounds = form.bounds();
     if (bounds.width <= 0 || bounds.height <= 0) {
-        RECT outer{0, 0, default_width, default_height};
+        bounds.width = default_width;
+        bounds.height = default_height;
         if (form.client_width > 0 && form.client_height > 0) {
-            outer = {0, 0, form.client_width, form.client_height};
+            RECT outer{0, 0, dpi.scale(form.client_width), dpi.scale(form.client_height)};
             check(AdjustWindowRectEx(&outer, form_style, FALSE, form_ex_style), "AdjustWindowRectEx");
+            bounds.width = dpi.unscale(outer.right - outer.left);
+            bounds.height = dpi.unscale(outer.bottom - outer.top);
         }
-        bounds.width = outer.right - outer.left;
-        bounds.height = outer.bottom - outer.top;
     }
     if (form.centered) {
         RECT work;
         check(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoW");
-        bounds.left = work.left + (work.right - work.left - bounds.width) / 2;
-        bounds.top = work.top + (work.bottom - work.top - bounds.height) / 2;
+        bounds.left = work.left + (work.right - work.left - dpi.scale(bounds.width)) / 2;
+        bounds.top = work.top + (work.bottom - work.top - dpi.scale(bounds.height)) / 2;
     }
     return bounds;
 }

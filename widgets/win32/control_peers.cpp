@@ -191,7 +191,7 @@ void TabSheetPeer::sync(Property what) {
 
 Rect TabSheetPeer::native_rect() const {
     const Widget* pages = widget().parent();
-    return pages ? pages->client_rect() : widget().bounds();
+    return pages ? dpi().scale(pages->client_rect()) : NativePeer::native_rect();
 }
 
 bool TabSheetPeer::shown() const {
@@ -369,9 +369,10 @@ class SplitterPeer : public NativePeer {
                 return 0;
             case WM_MOUSEMOVE:
                 // The splitter moves with each step, so the grab point stays where the mouse holds it and
-                // a step that the minimum size refuses is not carried into the next.
+                // a step that the minimum size refuses is not carried into the next. Less than a whole
+                // layout pixel waits for the mouse to go further.
                 if (dragging_)
-                    if (const int delta = along(lparam) - grab_; delta != 0)
+                    if (const int delta = dpi().unscale_movement(along(lparam) - grab_); delta != 0)
                         splitter_.user_drag(delta);
                 return 0;
             case WM_LBUTTONUP:
@@ -473,6 +474,7 @@ class RichEditPeer : public NativePeer {
                WS_EX_CLIENTEDGE, false);
         initialize();
         apply_colour();
+        apply_zoom();
         rebuild();
     }
 
@@ -495,7 +497,19 @@ class RichEditPeer : public NativePeer {
         apply_char_format();
     }
 
+    void dpi_changed() override { apply_zoom(); }
+
   private:
+    // The control turns the points of its text and tab stops into pixels at its device context's DPI,
+    // which stays the system's when the window moves to a monitor with another: the zoom makes up the
+    // difference. At the system DPI there is no zoom.
+    void apply_zoom() {
+        const Dpi drawn = device_context_dpi(hwnd());
+        const bool zoomed = drawn != dpi();
+        check(SendMessageW(hwnd(), EM_SETZOOM, zoomed ? dpi().value() : 0, zoomed ? drawn.value() : 0),
+              "EM_SETZOOM");
+    }
+
     void apply_colour() {
         SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, colorref(widget().color()));
         invalidate();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 #include "platform/win32/wide.h"
 #include "widgets/win32/peers.h"
@@ -17,6 +19,7 @@ using movra::win32::wide;
 constexpr wchar_t grid_class[] = L"MovraGrid";
 constexpr UINT_PTR editor_subclass_id = 2;
 constexpr Color grid_line_color{192, 192, 192};
+// Figures at 96 DPI, as all the widgets' figures are.
 constexpr int text_margin = 2;
 constexpr int wheel_rows = 3;
 
@@ -53,7 +56,14 @@ class GridPeer : public NativePeer {
         // An open editor uses the fonts that are about to go.
         commit_editor(true);
         NativePeer::apply_font();
-        bold_font_ = create_font(widget().font(), true);
+        bold_font_ = create_font(widget().font(), dpi(), true);
+        repaint();
+    }
+
+    // Row heights and column widths are the grid's own, scaled: the rows on a page change.
+    void dpi_changed() override {
+        update_scroll_bar();
+        scroll_to(top_row_);
         repaint();
     }
 
@@ -121,7 +131,18 @@ class GridPeer : public NativePeer {
 
   private:
     int row_count() const { return static_cast<int>(grid_.visible_rows()); }
-    int row_height() const { return std::max(1, grid_.row_height); }
+    // In window pixels, as everything below that measures the grid's window.
+    int row_height() const { return std::max(1, dpi().scale(grid_.row_height)); }
+
+    // The left edge of a column (or the right edge of the last for the column count). Edges are scaled
+    // rather than widths: the cells that are painted and the cells the mouse hits are the same ones, and
+    // neighbouring cells share their border at any DPI.
+    int column_left(std::size_t column) const {
+        int left = 0;
+        for (std::size_t c = 0; c < column && c < grid_.columns.size(); ++c)
+            left += grid_.columns[c].width;
+        return dpi().scale(left);
+    }
 
     RECT client() const {
         RECT rect;
@@ -134,11 +155,10 @@ class GridPeer : public NativePeer {
 
     // The cell's rectangle including its grid lines on the right and bottom.
     RECT cell_rect(CellRef cell) const {
-        int left = 0;
-        for (std::size_t c = 0; c < cell.column && c < grid_.columns.size(); ++c)
-            left += grid_.columns[c].width;
+        if (cell.column >= grid_.columns.size())
+            throw std::out_of_range("grid column " + std::to_string(cell.column));
         const int top = (static_cast<int>(cell.row) - top_row_) * row_height();
-        return {left, top, left + grid_.columns.at(cell.column).width, top + row_height()};
+        return {column_left(cell.column), top, column_left(cell.column + 1), top + row_height()};
     }
 
     std::optional<CellRef> hit(POINT point) const {
@@ -147,12 +167,9 @@ class GridPeer : public NativePeer {
         const int row = top_row_ + point.y / row_height();
         if (row >= row_count())
             return std::nullopt;
-        int left = 0;
-        for (std::size_t c = 0; c < grid_.columns.size(); ++c) {
-            left += grid_.columns[c].width;
-            if (point.x < left)
+        for (std::size_t c = 0; c < grid_.columns.size(); ++c)
+            if (point.x < column_left(c + 1))
                 return CellRef{static_cast<std::size_t>(row), c};
-        }
         return std::nullopt;
     }
 
@@ -298,6 +315,7 @@ class GridPeer : public NativePeer {
         for (const GridColumn& column : grid_.columns)
             column_brushes.push_back(create_brush(column.color));
 
+        const int margin = dpi().scale(text_margin);
         const int last_row = std::min(row_count(), top_row_ + page_rows() + 1);
         for (int row = top_row_; row < last_row; ++row) {
             for (std::size_t c = 0; c < grid_.columns.size(); ++c) {
@@ -320,7 +338,7 @@ class GridPeer : public NativePeer {
                 const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
                 check(SelectObject(dc, column.bold ? bold_font_.get() : font()), "SelectObject");
                 set_text_color(dc, colorref(column.font_color));
-                RECT text_rect{inner.left + text_margin, inner.top, inner.right - text_margin, inner.bottom};
+                RECT text_rect{inner.left + margin, inner.top, inner.right - margin, inner.bottom};
                 check(DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
                                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS),
                       "DrawTextW");
@@ -358,8 +376,9 @@ class GridPeer : public NativePeer {
         const DWORD style =
             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT | (column.password ? ES_PASSWORD : 0);
         editor_brush_ = create_brush(column.color);
-        editor_.reset(check(CreateWindowExW(0, L"EDIT", text.c_str(), style, rect.left + text_margin, top,
-                                            rect.right - rect.left - 1 - text_margin, height, hwnd(), nullptr,
+        const int margin = dpi().scale(text_margin);
+        editor_.reset(check(CreateWindowExW(0, L"EDIT", text.c_str(), style, rect.left + margin, top,
+                                            rect.right - rect.left - 1 - margin, height, hwnd(), nullptr,
                                             GetModuleHandleW(nullptr), nullptr),
                             "CreateWindowExW(EDIT)"));
         editor_cell_ = cell;

@@ -58,11 +58,11 @@ void set_focus(HWND window) {
         throw_last_error("SetFocus");
 }
 
-FontHandle create_font(const Font& font, bool bold_override) {
+FontHandle create_font(const Font& font, Dpi dpi, bool bold_override) {
     const std::wstring face = movra::win32::wide(font.name);
     return FontHandle(
-        check(CreateFontW(font.height, 0, 0, 0, font.bold || bold_override ? FW_BOLD : FW_NORMAL, font.italic,
-                          FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+        check(CreateFontW(dpi.scale(font.height), 0, 0, 0, font.bold || bold_override ? FW_BOLD : FW_NORMAL,
+                          font.italic, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face.c_str()),
               "CreateFontW"));
 }

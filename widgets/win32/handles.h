@@ -8,6 +8,7 @@
 
 #include "platform/errors.h"
 #include "widgets/widget.h"
+#include "widgets/win32/dpi.h"
 
 namespace movra::ui::win32 {
 
@@ -133,7 +134,8 @@ void set_focus(HWND window);
 inline COLORREF colorref(Color color) {
     return RGB(color.red, color.green, color.blue);
 }
-FontHandle create_font(const Font& font, bool bold_override = false);
+// The font at a window's DPI: the widget's height is in pixels at 96 DPI.
+FontHandle create_font(const Font& font, Dpi dpi, bool bold_override = false);
 BrushHandle create_brush(Color color);
 
 }  // namespace movra::ui::win32

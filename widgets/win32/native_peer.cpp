@@ -92,14 +92,13 @@ void destroy_peers(Widget& widget) {
 
 // --- Tooltip ---
 
-Tooltip::Tooltip(HWND control, const std::u16string& text) : control_(control) {
+Tooltip::Tooltip(HWND control, const std::u16string& text, Dpi dpi) : control_(control) {
     window_.reset(check(
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                         GetAncestor(control, GA_ROOT), nullptr, instance(), nullptr),
         "CreateWindowExW(tooltip)"));
-    // Long hints wrap instead of running across the screen.
-    SendMessageW(window(), TTM_SETMAXTIPWIDTH, 0, 400);
+    rescale(dpi);
     TTTOOLINFOW tool{};
     std::wstring buffer = movra::win32::wide(text);
     fill_tool(tool, buffer);
@@ -112,6 +111,22 @@ void Tooltip::set_text(const std::u16string& text) {
     std::wstring buffer = movra::win32::wide(text);
     fill_tool(tool, buffer);
     SendMessageW(window(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void Tooltip::rescale(Dpi dpi) {
+    // Long hints wrap instead of running across the screen. The result is the previous width.
+    SendMessageW(window(), TTM_SETMAXTIPWIDTH, 0, dpi.scale(400));
+    // The tip's own font is the system's status font at the system DPI; a window on a monitor with
+    // another DPI needs it at that one.
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    check(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0),
+          "SystemParametersInfoW(SPI_GETNONCLIENTMETRICS)");
+    metrics.lfStatusFont.lfHeight = dpi.convert(metrics.lfStatusFont.lfHeight, system_dpi());
+    FontHandle font(check(CreateFontIndirectW(&metrics.lfStatusFont), "CreateFontIndirectW"));
+    SendMessageW(window(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    // The tip used the old font until now; only after the switch may it go.
+    font_ = std::move(font);
 }
 
 void Tooltip::fill_tool(TTTOOLINFOW& tool, std::wstring& text_buffer) const {
@@ -159,6 +174,8 @@ void NativePeer::create_window(const wchar_t* class_name, DWORD style, DWORD ex_
 }
 
 void NativePeer::create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class, HWND parent) {
+    if (const NativePeer* parent_of_widget = parent_peer())
+        dpi_ = parent_of_widget->dpi();
     style |= WS_CHILD | WS_CLIPSIBLINGS | (shown() ? WS_VISIBLE : 0) | (widget_.enabled() ? 0 : WS_DISABLED);
     create_window(class_name, style, ex_style, parent ? parent : native_parent(), native_rect(), own_class,
                   reinterpret_cast<HMENU>(next_child_id()));
@@ -309,7 +326,7 @@ void NativePeer::sync(Property what) {
 }
 
 Rect NativePeer::native_rect() const {
-    Rect rect = widget_.bounds();
+    Rect rect = dpi_.scale(widget_.bounds());
     if (const NativePeer* parent = parent_peer()) {
         const POINT offset = parent->child_offset();
         rect.left += offset.x;
@@ -352,8 +369,24 @@ void NativePeer::invalidate() {
     check(InvalidateRect(hwnd(), nullptr, TRUE), "InvalidateRect");
 }
 
+void NativePeer::rescale(Dpi dpi) {
+    dpi_ = dpi;
+    apply_font();
+    if (tooltip_)
+        tooltip_->rescale(dpi);
+    dpi_changed();
+    // After the fonts: a label measures its caption in its new font to find its size.
+    for (Widget* child : widget_.children()) {
+        // A window the system has already destroyed with its parent has nothing left to scale.
+        if (NativePeer* peer = of(*child); peer && peer->hwnd()) {
+            peer->rescale(dpi);
+            peer->place();
+        }
+    }
+}
+
 void NativePeer::apply_font() {
-    FontHandle font = create_font(widget_.font());
+    FontHandle font = create_font(widget_.font(), dpi_);
     SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     // The window used the old font until now; only after the switch may it go.
     font_ = std::move(font);
@@ -370,7 +403,7 @@ void NativePeer::apply_hint() {
     else if (tooltip_)
         tooltip_->set_text(widget_.hint());
     else
-        tooltip_ = std::make_unique<Tooltip>(hwnd(), widget_.hint());
+        tooltip_ = std::make_unique<Tooltip>(hwnd(), widget_.hint(), dpi_);
 }
 
 }  // namespace movra::ui::win32

@@ -17,13 +17,17 @@ namespace movra::ui::win32 {
 // One tooltip window that shows one text while the mouse rests on one control.
 class Tooltip {
   public:
-    Tooltip(HWND control, const std::u16string& text);
+    Tooltip(HWND control, const std::u16string& text, Dpi dpi);
     void set_text(const std::u16string& text);
+    // The width limit and the font, at the DPI of the control's window.
+    void rescale(Dpi dpi);
     HWND window() const { return window_.get(); }
 
   private:
     void fill_tool(TTTOOLINFOW& tool, std::wstring& text_buffer) const;
     HWND control_;
+    // Declared before the window, so that the window goes first and never draws with a deleted font.
+    FontHandle font_;
     Window window_;
 };
 
@@ -38,14 +42,21 @@ class NativePeer : public Peer {
 
     Widget& widget() const { return widget_; }
     HWND hwnd() const { return window_.get(); }
+    // The DPI of the window, which every figure from the widget is scaled by on its way to the window and
+    // every size or movement from the window is brought back by. A child has its form's.
+    Dpi dpi() const { return dpi_; }
+    // Moves the window and everything in it to another DPI: fonts and tooltips, then each child's place.
+    // The window's own place is its parent's business (or, for a form, the system's suggestion).
+    void rescale(Dpi dpi);
 
     void sync(Property what) override;
 
-    // Puts the native window where the widget's bounds say, in its native parent's coordinates.
+    // Puts the native window where the widget's bounds say, scaled, in its native parent's coordinates.
     virtual void place();
     // Called once all children of the widget have their peers.
     virtual void children_created() {}
-    // Where the children of this widget are drawn relative to their portable bounds (a scrolled form).
+    // Where the children of this widget are drawn relative to their scaled bounds (a scrolled form), in
+    // window pixels.
     virtual POINT child_offset() const { return {0, 0}; }
     // What transparent children paint behind themselves: this widget's colour.
     HBRUSH background_brush();
@@ -75,6 +86,10 @@ class NativePeer : public Peer {
                        bool own_class, HMENU menu);
     // Font, text, hint: what every window takes from its widget once it exists.
     void initialize();
+    // For a form, whose DPI is known only once its window exists; children take their parent's.
+    void set_dpi(Dpi dpi) { dpi_ = dpi; }
+    // What a peer draws or lays out at the window's DPI besides its font and place.
+    virtual void dpi_changed() {}
 
     virtual LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT default_message(UINT message, WPARAM wparam, LPARAM lparam);
@@ -119,6 +134,7 @@ class NativePeer : public Peer {
     FontHandle font_;
     BrushHandle brush_;
     std::unique_ptr<Tooltip> tooltip_;
+    Dpi dpi_;
     bool own_class_ = false;
     int quiet_ = 0;
     bool focus_entered_ = false;

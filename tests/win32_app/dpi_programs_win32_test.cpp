@@ -1,0 +1,273 @@
+// The built programs at 96 and at 144 DPI. Wine takes the system DPI from HKCU\Control Panel\Desktop
+// LogPixels when a process starts, so each program is started once with each setting, measured from
+// outside and photographed: at 144 DPI its window and controls must be 1.5 times what they are at 96.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <climits>
+#include <cstdlib>
+#include <cwchar>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "../win32/win32_test_support.h"
+#include "app_test_support.h"
+#include "widgets/win32/screenshot.h"
+
+namespace movra {
+namespace {
+
+using testing::find_control;
+using testing::find_top_window;
+using testing::wait_for_window;
+
+const std::wstring setup_folder = L"C:\\setup\\";
+const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
+
+// The system DPI for the programs started while this lives; the setting that was there before (or its
+// absence) comes back afterwards, so that later tests in the prefix run at the DPI they expect.
+class SystemDpiSetting {
+  public:
+    explicit SystemDpiSetting(DWORD dpi) {
+        test::check_status(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                                           KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key_.out(), nullptr),
+                           "RegCreateKeyExW(Control Panel\\Desktop)");
+        DWORD value = 0, size = sizeof value, type = 0;
+        const LSTATUS status =
+            RegQueryValueExW(key_.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+        if (status == ERROR_SUCCESS && type == REG_DWORD)
+            previous_ = value;
+        else if (status != ERROR_FILE_NOT_FOUND && status != ERROR_SUCCESS)
+            test::fail_with("RegQueryValueExW(LogPixels)", static_cast<unsigned long>(status));
+        test::check_status(write(dpi), "RegSetValueExW(LogPixels)");
+    }
+    ~SystemDpiSetting() {
+        // A destructor cannot fail the test; a restore that fails shows in the later tests' sizes.
+        if (previous_)
+            write(*previous_);
+        else
+            RegDeleteValueW(key_.get(), name);
+    }
+    SystemDpiSetting(const SystemDpiSetting&) = delete;
+    SystemDpiSetting& operator=(const SystemDpiSetting&) = delete;
+
+  private:
+    static constexpr const wchar_t* name = L"LogPixels";
+
+    LSTATUS write(DWORD dpi) const {
+        return RegSetValueExW(key_.get(), name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi),
+                              sizeof dpi);
+    }
+
+    test::OwnedKey key_;
+    std::optional<DWORD> previous_;
+};
+
+// One run of a program: started, and ended by closing its window, or ended by force when it will not go.
+class RunningProgram {
+  public:
+    explicit RunningProgram(const std::wstring& path) {
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring command = L"\"" + path + L"\"";
+        PROCESS_INFORMATION info{};
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &info))
+            test::fail_with("CreateProcessW", GetLastError());
+        *process_.out() = info.hProcess;
+        *thread_.out() = info.hThread;
+        id_ = info.dwProcessId;
+        if (WaitForInputIdle(process_.get(), 10000) == WAIT_FAILED)
+            test::fail_with("WaitForInputIdle", GetLastError());
+    }
+    ~RunningProgram() {
+        if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.get(), 1);
+    }
+    RunningProgram(const RunningProgram&) = delete;
+    RunningProgram& operator=(const RunningProgram&) = delete;
+
+    DWORD id() const { return id_; }
+    bool close(HWND window) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        return WaitForSingleObject(process_.get(), 10000) == WAIT_OBJECT_0;
+    }
+
+  private:
+    test::OwnedHandle process_, thread_;
+    DWORD id_ = 0;
+};
+
+BOOL CALLBACK collect_child(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// The edit to the right of a label, on its line: how the user finds the field for "Praktijknaam", whatever
+// it holds.
+HWND edit_beside(HWND window, const std::wstring& label_text) {
+    HWND label = find_control(window, L"Static", label_text);
+    if (!label)
+        return nullptr;
+    RECT label_rect;
+    GetWindowRect(label, &label_rect);
+    const LONG line = (label_rect.top + label_rect.bottom) / 2;
+    std::vector<HWND> children;
+    EnumChildWindows(window, collect_child, reinterpret_cast<LPARAM>(&children));
+    HWND nearest = nullptr;
+    LONG nearest_left = LONG_MAX;
+    for (HWND child : children) {
+        RECT rect;
+        if (_wcsicmp(testing::class_of(child).c_str(), L"Edit") != 0 || !IsWindowVisible(child) ||
+            !GetWindowRect(child, &rect))
+            continue;
+        if (rect.top <= line && line < rect.bottom && rect.left > label_rect.left &&
+            rect.left < nearest_left) {
+            nearest = child;
+            nearest_left = rect.left;
+        }
+    }
+    return nearest;
+}
+
+struct Control {
+    const wchar_t* class_name;
+    const wchar_t* text;
+    bool beside_label;  // the text is that of the label before the edit
+};
+
+const Control save_button{L"Button", L"opslaan gegevens praktijk/gebruikers", false};
+const Control practice_name{L"Edit", L"Praktijknaam", true};
+const Control user_grid{L"MovraGrid", L"", false};
+
+struct Program {
+    const wchar_t* file;
+    const wchar_t* title;
+    const wchar_t* screenshot;  // the name's start; the DPI and ".png" follow
+    std::vector<Control> controls;
+};
+
+const Program programs[] = {
+    {L"movra_install.exe",
+     L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a",
+     L"installer_main_window",
+     {save_button,
+      practice_name,
+      user_grid,
+      {L"Button", L"Installeer koppelapplicatie Movra", false},
+      {L"Static", L"i", false}}},
+    {L"Movra_praktijkgegevens.exe",
+     L"Movra Praktijkgegevens  v1.0a",
+     L"editor_main_window",
+     {save_button, practice_name, user_grid}},
+};
+
+// What the user sees of a main window: its size, its client area, and the controls' places in it.
+struct Measurement {
+    SIZE outer{}, client{};
+    // In the order of Program::controls, each in its parent's client coordinates: a panel aligned to the
+    // bottom moves with the client area's height, which the frame's rounding makes differ by a pixel or
+    // two, and the controls in it would move along.
+    std::vector<RECT> controls;
+};
+
+class ProgramsAtTwoDpis : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        CreateDirectoryW(setup_folder.c_str(), nullptr);
+        for (const wchar_t* name : {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"movra.bmp"})
+            ASSERT_TRUE(
+                CopyFileW((testing::own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE))
+                << GetLastError();
+        HKEY host;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &host, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(host);
+        CreateDirectoryW(L"C:\\zorvex", nullptr);
+        for (const wchar_t* name : {L"a.DAT", L"b.DAT", L"c.DAT", L"d.DAT", L"e.DAT"})
+            test::write_raw(std::wstring(L"C:\\zorvex\\") + name, "db");
+        // Both runs show the empty forms, whatever earlier tests saved.
+        for (const wchar_t* name : {L"Movra_koppelapplicatie.ini", L"Movra_users.ini"})
+            DeleteFileW((program_folder + name).c_str());
+    }
+
+    // Starts the program at `dpi`, measures its main window, saves a screenshot and closes it again.
+    static Measurement run_at(const Program& program, DWORD dpi) {
+        const SystemDpiSetting setting(dpi);
+        RunningProgram running(setup_folder + program.file);
+        testing::MessageBoxAnswerer boxes(running.id());
+        HWND window = wait_for_window([&] { return find_top_window(running.id(), {}, program.title); });
+        EXPECT_TRUE(window) << "the main window did not appear";
+        if (!window)
+            return {};
+        // Painted through before the screen is copied: WM_PAINT is sent to the other thread and done.
+        EXPECT_TRUE(RedrawWindow(window, nullptr, nullptr,
+                                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME));
+
+        Measurement measured;
+        RECT outer, client;
+        EXPECT_TRUE(GetWindowRect(window, &outer));
+        EXPECT_TRUE(GetClientRect(window, &client));
+        measured.outer = {outer.right - outer.left, outer.bottom - outer.top};
+        measured.client = {client.right, client.bottom};
+        for (const Control& control : program.controls) {
+            HWND found = control.beside_label ? edit_beside(window, control.text)
+                                              : find_control(window, control.class_name, control.text);
+            EXPECT_TRUE(found) << "no " << std::string(control.text, control.text + wcslen(control.text));
+            RECT rect{};
+            if (found) {
+                GetWindowRect(found, &rect);
+                MapWindowPoints(nullptr, GetParent(found), reinterpret_cast<POINT*>(&rect), 2);
+            }
+            measured.controls.push_back(rect);
+        }
+        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
+            const std::wstring name =
+                std::wstring(program.screenshot) + L"_" + std::to_wstring(dpi) + L"dpi.png";
+            EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
+        }
+        EXPECT_TRUE(running.close(window)) << "the program did not end on closing its window";
+        EXPECT_TRUE(boxes.texts().empty()) << "a message box appeared";
+        return measured;
+    }
+};
+
+// Within two pixels: each edge rounds on its own, and an edge at 144 DPI lies half a pixel from 1.5 times
+// its place at 96 as often as not.
+void expect_one_and_a_half(double at_144, double at_96, const char* what) {
+    EXPECT_NEAR(at_144, at_96 * 1.5, 2.0) << what;
+}
+
+TEST_F(ProgramsAtTwoDpis, At144DpiTheMainWindowsAndTheirControlsAreOneAndAHalfTimesAsLarge) {
+    for (const Program& program : programs) {
+        SCOPED_TRACE(std::string(program.file, program.file + wcslen(program.file)));
+        const Measurement at_96 = run_at(program, 96);
+        const Measurement at_144 = run_at(program, 144);
+        ASSERT_EQ(at_96.controls.size(), program.controls.size());
+        ASSERT_EQ(at_144.controls.size(), program.controls.size());
+
+        // The window's outer size is the layout's, scaled; the frame is the system's, whose width does not
+        // scale exactly, so the client area may be off by the frame's rounding as well.
+        expect_one_and_a_half(at_144.outer.cx, at_96.outer.cx, "window width");
+        expect_one_and_a_half(at_144.outer.cy, at_96.outer.cy, "window height");
+        EXPECT_NEAR(at_144.client.cx, at_96.client.cx * 1.5, 4.0) << "client width";
+        EXPECT_NEAR(at_144.client.cy, at_96.client.cy * 1.5, 4.0) << "client height";
+
+        for (std::size_t i = 0; i < program.controls.size(); ++i) {
+            const Control& control = program.controls[i];
+            SCOPED_TRACE(std::string(control.text, control.text + wcslen(control.text)));
+            const RECT& small = at_96.controls[i];
+            const RECT& large = at_144.controls[i];
+            expect_one_and_a_half(large.left, small.left, "left");
+            expect_one_and_a_half(large.top, small.top, "top");
+            expect_one_and_a_half(large.right - large.left, small.right - small.left, "width");
+            expect_one_and_a_half(large.bottom - large.top, small.bottom - small.top, "height");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace movra
