@@ -3,10 +3,13 @@
 
 #include "core/crypt.h"
 #include "core/practice_files.h"
+#include "editor/unit1.h"
+#include "mainwindow/unit1.h"
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
 #include "platform/fake/memory_registry.h"
 #include "platform/fake/recording_shell.h"
+#include "widgets/recording_dialogs.h"
 
 namespace movra {
 namespace {
@@ -78,6 +81,133 @@ void BM_SaveAndLoadUsers(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SaveAndLoadUsers)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// An in-memory machine with the host installed, five database files and a program folder.
+struct Machine {
+    MemoryRegistry registry;
+    MemoryFileSystem files;
+    FakeSystem system;
+    Random random;
+    RecordingShell shell;
+    Platform platform{registry, files, system, random, shell};
+    const std::u16string users_path = u"C:\\Program Files (x86)\\movra\\Movra_users.ini";
+
+    Machine() {
+        random.seed(1);
+        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                          u"ProgramFilesDir", u"C:\\Program Files (x86)");
+        registry.add_key(RegRoot::current_user, u"Software\\Halvern\\ZorVEX");
+        files.add_folder(u"C:\\Program Files (x86)\\movra");
+        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
+            files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+    }
+    // A users file as the programs write it: distinct names, a password and a key on every line.
+    void add_users_file(std::size_t users) {
+        std::string bytes;
+        for (std::size_t row = 0; row < users; ++row) {
+            UserTable::Row cells;
+            const std::string number = std::to_string(row);
+            cells[col_name] = u"gebruiker" + std::u16string(number.begin(), number.end());
+            cells[col_password] = u"wachtwoord";
+            const std::uint8_t tail[8] = {};
+            cells[col_user_key] = format_guid(static_cast<std::uint32_t>(row), 0, 0, tail);
+            const std::u16string line = users_file_line(cells, random);
+            bytes.append(line.begin(), line.end());
+            bytes += "\r\n";
+        }
+        files.add_file(users_path, bytes);
+    }
+};
+
+// Loading alone, to show it grows linearly with the number of lines.
+void BM_LoadUsersFile(benchmark::State& state) {
+    Machine machine;
+    machine.add_users_file(state.range(0));
+    const std::size_t bytes = machine.files.contents(machine.users_path).size();
+    for (auto _ : state) {
+        UserTable table;
+        read_users_file(machine.platform, machine.users_path, table);
+        benchmark::DoNotOptimize(table.row_count());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadUsersFile)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// One line of a megabyte: a scrambled name of half a million characters, of which 50 are kept.
+void BM_LoadOneMegabyteLine(benchmark::State& state) {
+    Machine machine;
+    const std::u16string line = encrypt_text(u"ABCDE" + ascii_text(mebibyte / 2 - 5), 612);
+    machine.files.add_file(machine.users_path, std::string(line.begin(), line.end()));
+    for (auto _ : state) {
+        UserTable table;
+        read_users_file(machine.platform, machine.users_path, table);
+        benchmark::DoNotOptimize(table.row_count());
+    }
+    state.SetBytesProcessed(state.iterations() * mebibyte);
+}
+BENCHMARK(BM_LoadOneMegabyteLine)->Unit(benchmark::kMillisecond);
+
+// What the user does with a large users file: the installer window loads it, a practice field changes and
+// the save writes it back, after the duplicate check over every named row.
+void BM_WindowLoadAndSaveUsers(benchmark::State& state) {
+    Machine machine;
+    machine.add_users_file(state.range(0));
+    ui::RecordingDialogs dialogs;
+    ui::Application application(dialogs);
+    TForm1 form(machine.platform);
+    TForm2 report;
+    TForm3 progress;
+    form.set_windows(report, progress);
+    application.run();
+    bool odd = false;
+    for (auto _ : state) {
+        report.show();
+        application.activate(form, &report);  // back from the report window: the start-up loads again
+        form.ed_plaats.user_type((odd = !odd) ? u"Utrecht" : u"Amersfoort");
+        form.Button2.user_click();
+    }
+    if (dialogs.messages() != std::vector<std::u16string>(dialogs.messages().size(), u"Gegevens opgeslagen"))
+        state.SkipWithError("a save did not succeed");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_WindowLoadAndSaveUsers)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
+
+// The editor's save of a users file whose lines all hold one name: refused after the duplicate check, which
+// must not walk every pair of the rows when it reports nothing per pair.
+void BM_EditorSaveIdenticalUsers(benchmark::State& state) {
+    Machine machine;
+    ui::RecordingDialogs dialogs;
+    ui::Application application(dialogs);
+    editor::TForm1 form(machine.platform);
+    application.run();
+    form.ed_praktijknaam.user_type(u"Praktijk");
+    form.ed_databasenaam.set_text(u"C:\\zorvex");
+    for (std::int64_t row = 0; row < state.range(0); ++row)
+        form.AdvColumnGrid1.store().set_cell(row, col_name, u"Jan");
+    for (auto _ : state) {
+        form.ed_plaats.user_type(form.ed_plaats.text() == u"a" ? u"b" : u"a");
+        form.Button2.user_click();
+    }
+    if (machine.files.file_exists(machine.users_path))
+        state.SkipWithError("the duplicates were saved");
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_EditorSaveIdenticalUsers)
+    ->RangeMultiplier(10)
+    ->Range(1000, 100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 
 }  // namespace
 }  // namespace movra

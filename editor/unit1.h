@@ -29,7 +29,7 @@ public:
 
 protected:
     std::u16string admin_message() const override;
-    void report_duplicate(std::size_t) override {}
+    void report_duplicate(std::size_t, std::size_t) override {}
     std::u16string duplicates_refusal() const override;
 };
 

@@ -1,7 +1,6 @@
 #include "mainwindow/practice_window.h"
 
 #include <map>
-#include <vector>
 
 #include "platform/errors.h"
 
@@ -147,19 +146,18 @@ void PracticeWindow::Button2Click() {
 }
 
 bool PracticeWindow::check_unique_accounts() {
-    // Rows by name, so that a table of thousands of users is checked in one pass.
-    std::map<std::u16string, std::vector<std::size_t>> rows_by_name;
+    // Rows per name, so that a table of thousands of users is checked in one pass.
+    std::map<std::u16string, std::size_t> rows_named;
     const UserTable& table = AdvColumnGrid1.cells();
     for (std::size_t row = 0; row < table.row_count(); ++row)
-        if (table.has_user(row)) rows_by_name[table.cell(row, col_name)].push_back(row);
+        if (table.has_user(row)) ++rows_named[table.cell(row, col_name)];
     bool unique = true;
     for (std::size_t row = 0; row < table.row_count(); ++row) {
         if (!table.has_user(row)) continue;
-        for (std::size_t other : rows_by_name[table.cell(row, col_name)]) {
-            if (other == row) continue;
-            unique = false;
-            report_duplicate(row);
-        }
+        const std::size_t others = rows_named[table.cell(row, col_name)] - 1;
+        if (others == 0) continue;
+        unique = false;
+        report_duplicate(row, others);
     }
     return unique;
 }

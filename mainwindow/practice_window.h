@@ -62,7 +62,9 @@ protected:
     virtual void disable_install_button() {}
     virtual void show_progpad() {}
     virtual void enable_install_button() {}
-    virtual void report_duplicate(std::size_t row) = 0;
+    // `row` shares its name with `others` other rows. Told once per row rather than once per pair, so that a
+    // window that reports nothing per pair stays linear in the number of users.
+    virtual void report_duplicate(std::size_t row, std::size_t others) = 0;
     virtual std::u16string duplicates_refusal() const = 0;
 
     Platform& platform_;

@@ -7,7 +7,7 @@
 namespace movra {
 namespace {
 
-constexpr int edit_left = 140;
+constexpr int edit_left = 160;
 constexpr int wide_edit = 557;
 constexpr int edit_height = 21;
 
@@ -74,7 +74,7 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     // Install panel.
     Label12.set_font(heading_font());
     StaticText1.set_text(u"i");
-    StaticText1.set_bounds({40, 40, 42, 45});
+    StaticText1.set_bounds({12, 40, 42, 45});
     StaticText1.set_font({u"MS Sans Serif", ui::font_height_for_points(18), true, true});
     StaticText1.set_font_color(ui::colors::navy);
     StaticText1.set_hint(u"installatie gegevens");
@@ -186,9 +186,11 @@ std::u16string TForm1::admin_message() const {
            u"uw systeembeheerder";
 }
 
-void TForm1::report_duplicate(std::size_t row) {
+void TForm1::report_duplicate(std::size_t row, std::size_t others) {
     const std::string number = std::to_string(row);
-    ui::Application::instance().dialogs().show_message(u"dubbel :" + std::u16string(number.begin(), number.end()));
+    // One message per ordered pair: the row's number once for each other row of the same name.
+    for (std::size_t pair = 0; pair < others; ++pair)
+        ui::Application::instance().dialogs().show_message(u"dubbel :" + std::u16string(number.begin(), number.end()));
 }
 
 std::u16string TForm1::duplicates_refusal() const {

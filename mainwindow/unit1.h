@@ -27,16 +27,16 @@ public:
     ui::Label Label11{&Panel6, "Label11", u"Telefoon", 48, 168};
 
     ui::Label Label15{&Panel3, "Label15", u"Gebruikergegevens", 16, 8};
-    ui::Label Label13{&Panel3, "Label13", u"Zorvex gebruiker", 148, 30};
-    ui::Label Label16{&Panel3, "Label16", u"Wachtwoord", 255, 30};
-    ui::Label Label1{&Panel3, "Label1", u"Movra gebruiker sleutel", 337, 30};
+    ui::Label Label13{&Panel3, "Label13", u"Zorvex gebruiker", 184, 30};
+    ui::Label Label16{&Panel3, "Label16", u"Wachtwoord", 291, 30};
+    ui::Label Label1{&Panel3, "Label1", u"Movra gebruiker sleutel", 373, 30};
     ui::StaticText StaticText2{&Panel3, "StaticText2"};
 
     ui::Label Label12{&Panel2, "Label12", u"Installatie Zorvex - Movra koppeling", 16, 8};
     ui::StaticText StaticText1{&Panel2, "StaticText1"};
-    ui::Label Label2{&Panel2, "Label2", u"installatie locatie", 48, 43};
+    ui::Label Label2{&Panel2, "Label2", u"installatie locatie", 64, 43};
     ui::Edit ed_progmap{&Panel2, "ed_progmap"};
-    ui::Label Label3{&Panel2, "Label3", u"Zorvex database", 48, 70};
+    ui::Label Label3{&Panel2, "Label3", u"Zorvex database", 64, 70};
     ui::Button inserttoregbtn{&Panel2, "inserttoregbtn"};
 
     // The report and progress windows, created after this one at program start.
@@ -55,7 +55,7 @@ protected:
     void disable_install_button() override { inserttoregbtn.set_enabled(false); }
     void show_progpad() override { ed_progmap.set_text(context.progpad); }
     void enable_install_button() override { inserttoregbtn.set_enabled(true); }
-    void report_duplicate(std::size_t row) override;
+    void report_duplicate(std::size_t row, std::size_t others) override;
     std::u16string duplicates_refusal() const override;
 
 private:

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Every test: set-up (idempotent), the native tests with sanitizers, then the Windows tests under Wine.
+# Every test: set-up (idempotent), the native tests with sanitizers, a bounded fuzzing pass, the release
+# bundle's contents, then the Windows tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
 ctest --preset native
+./scripts/fuzz.sh
+./scripts/check-bundle.sh
 ./scripts/wine-tests.sh
