@@ -7,9 +7,30 @@
 
 namespace movra {
 
+namespace {
+
+using ShellExecuteFunction = decltype(&ShellExecuteW);
+
+// shell32 comes in when a page is first opened, not at every start: loading it and the libraries it
+// needs takes a measurable part of a start under Wine. It then stays for the program's life.
+ShellExecuteFunction shell_execute() {
+    static const ShellExecuteFunction function = [] {
+        const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+        // Through a generic function pointer: FARPROC's own type does not convert without a warning.
+        return shell32 ? reinterpret_cast<ShellExecuteFunction>(
+                             reinterpret_cast<void (*)()>(GetProcAddress(shell32, "ShellExecuteW")))
+                       : nullptr;
+    }();
+    return function;
+}
+
+}  // namespace
+
 void Win32Shell::open(const std::u16string& target) {
-    // Nothing is shown when the page cannot be opened, so the result is not examined.
-    ShellExecuteW(GetActiveWindow(), L"open", win32::wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Nothing is shown when the page cannot be opened, so neither a missing shell32 nor the result is
+    // examined further.
+    if (const ShellExecuteFunction execute = shell_execute())
+        execute(GetActiveWindow(), L"open", win32::wide(target).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace movra

@@ -1,10 +1,10 @@
 #include "platform/win32/win32_system.h"
 
 #include <objbase.h>
-#include <shlobj.h>
 #include <windows.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 #include "platform/errors.h"
@@ -45,7 +45,18 @@ std::wstring grow_and_call(Call call, const char* what) {
 }  // namespace
 
 bool Win32System::is_admin() const {
-    return IsUserAnAdmin() != FALSE;
+    // What IsUserAnAdmin answers, asked of advapi32 directly: shell32, which IsUserAnAdmin would bring
+    // in, is not loaded at start otherwise. A check that cannot be made counts as no administrator, as
+    // IsUserAnAdmin answers then.
+    SID_IDENTIFIER_AUTHORITY nt_authority = SECURITY_NT_AUTHORITY;
+    PSID sid = nullptr;
+    if (!AllocateAndInitializeSid(&nt_authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0,
+                                  0, 0, 0, 0, 0, &sid)) {
+        return false;
+    }
+    const std::unique_ptr<void, decltype(&FreeSid)> administrators(sid, &FreeSid);
+    BOOL member = FALSE;
+    return CheckTokenMembership(nullptr, administrators.get(), &member) && member;
 }
 
 std::u16string Win32System::temp_folder() const {

@@ -105,37 +105,30 @@ BOOL CALLBACK collect_child(HWND window, LPARAM list) {
     return TRUE;
 }
 
-// The edit to the right of a label, on its line: how the user finds the field for "Praktijknaam", whatever
-// it holds.
-HWND edit_beside(HWND window, const std::wstring& label_text) {
-    HWND label = find_control(window, L"Static", label_text);
-    if (!label)
-        return nullptr;
-    RECT label_rect;
-    GetWindowRect(label, &label_rect);
-    const LONG line = (label_rect.top + label_rect.bottom) / 2;
+// The field for "Praktijknaam", whatever it holds: the first line of either window's form, so the topmost
+// edit on the screen. Its label has no window to find it by: the panel draws it.
+HWND topmost_edit(HWND window) {
     std::vector<HWND> children;
     EnumChildWindows(window, collect_child, reinterpret_cast<LPARAM>(&children));
-    HWND nearest = nullptr;
-    LONG nearest_left = LONG_MAX;
+    HWND topmost = nullptr;
+    RECT topmost_rect{LONG_MAX, LONG_MAX, LONG_MAX, LONG_MAX};
     for (HWND child : children) {
         RECT rect;
         if (_wcsicmp(testing::class_of(child).c_str(), L"Edit") != 0 || !IsWindowVisible(child) ||
             !GetWindowRect(child, &rect))
             continue;
-        if (rect.top <= line && line < rect.bottom && rect.left > label_rect.left &&
-            rect.left < nearest_left) {
-            nearest = child;
-            nearest_left = rect.left;
+        if (rect.top < topmost_rect.top || (rect.top == topmost_rect.top && rect.left < topmost_rect.left)) {
+            topmost = child;
+            topmost_rect = rect;
         }
     }
-    return nearest;
+    return topmost;
 }
 
 struct Control {
     const wchar_t* class_name;
     const wchar_t* text;
-    bool beside_label;  // the text is that of the label before the edit
+    bool topmost_edit;  // found as the topmost edit; the text names it
 };
 
 const Control save_button{L"Button", L"opslaan gegevens praktijk/gebruikers", false};
@@ -214,7 +207,7 @@ class ProgramsAtTwoDpis : public ::testing::Test {
         measured.outer = {outer.right - outer.left, outer.bottom - outer.top};
         measured.client = {client.right, client.bottom};
         for (const Control& control : program.controls) {
-            HWND found = control.beside_label ? edit_beside(window, control.text)
+            HWND found = control.topmost_edit ? topmost_edit(window)
                                               : find_control(window, control.class_name, control.text);
             EXPECT_TRUE(found) << "no " << std::string(control.text, control.text + wcslen(control.text));
             RECT rect{};

@@ -128,18 +128,24 @@ class Win32Dpi : public ::testing::Test {
     HWND window() const { return native_window(form); }
     HWND grid() const { return native_window(form.grid); }
 
-    // Every widget below the form, with a window of its own.
+    // Every widget below the form: with a window of its own, or drawn by its parent's (the label).
     std::vector<const Widget*> widgets() const {
         return {&form.top,  &form.splitter, &form.status, &form.body,  &form.label,      &form.name, &form.ok,
                 &form.info, &form.grid,     &form.pages,  &form.sheet, &form.sheet_edit, &form.rich};
     }
 
+    // Where a widget is in its parent's window, and the height of the font it is drawn in.
+    static NativeState native_state(const Widget& widget) {
+        if (const auto drawn = win32::drawn_area(widget))
+            return {drawn->rect, font_of(drawn->font).lfHeight};
+        HWND control = native_window(widget);
+        return {rect_in_parent(control), font_of(control).lfHeight};
+    }
+
     std::map<const Widget*, NativeState> native_states() const {
         std::map<const Widget*, NativeState> states;
-        for (const Widget* widget : widgets()) {
-            HWND control = native_window(*widget);
-            states[widget] = {rect_in_parent(control), font_of(control).lfHeight};
-        }
+        for (const Widget* widget : widgets())
+            states[widget] = native_state(*widget);
         return states;
     }
 
@@ -204,12 +210,15 @@ TEST_F(Win32Dpi, At144DpiEveryWindowIsScaledAndThePortableStateStaysAt96) {
 
     for (const Widget* widget : widgets()) {
         SCOPED_TRACE(widget->name());
-        const RECT native = rect_in_parent(native_window(*widget));
+        const RECT native = native_state(*widget).rect;
         if (widget == &form.label) {
-            // Sized to its caption in the scaled font: placed at the scaled point, taller than at 96.
+            // Sized to its caption in the scaled font: placed at the scaled point, taller than at 96, and
+            // drawn by its panel.
             EXPECT_NEAR(native.left, 8 * factor, 1.0);
             EXPECT_NEAR(native.top, 12 * factor, 1.0);
             EXPECT_GE(native.bottom - native.top, 13 * factor - 1);
+            EXPECT_NEAR(native_state(form.label).font_height, -11 * factor, 1.0);
+            EXPECT_EQ(win32::drawn_area(form.label)->window, native_window(form.top));
         } else if (widget == &form.sheet) {
             expect_scaled(native, form.pages.client_rect());
         } else {

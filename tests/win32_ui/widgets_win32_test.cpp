@@ -158,7 +158,6 @@ TEST_F(Win32Widgets, EveryWidgetHasItsControlAtItsPlace) {
         {form.splitter, L"MovraSplitter"},
         {form.status, STATUSCLASSNAMEW},
         {form.lower, L"MovraPanel"},
-        {form.label, L"Static"},
         {form.name, L"Edit"},
         {form.secret, L"Edit"},
         {form.ok, L"Button"},
@@ -178,16 +177,27 @@ TEST_F(Win32Widgets, EveryWidgetHasItsControlAtItsPlace) {
         wchar_t name[64] = {};
         GetClassNameW(window, name, 64);
         EXPECT_EQ(_wcsicmp(name, class_name), 0) << name;
-        if (&widget == &form || &widget == &form.sheet || &widget == &form.label)
+        if (&widget == &form || &widget == &form.sheet)
             continue;
         // Children sit in their parent's window, where their portable bounds say.
         EXPECT_EQ(GetParent(window), native_window(*widget.parent()));
         EXPECT_TRUE(same_place(rect_in_parent(window), widget.bounds()));
+        EXPECT_FALSE(win32::drawn_area(widget)) << "a window of its own is not drawn by its parent";
     }
-    // The label fits its caption rather than the portable estimate of its width.
-    const RECT label = rect_in_parent(native_window(form.label));
-    EXPECT_EQ(label.left, 8);
-    EXPECT_EQ(label.top, 12);
+    // The label has no window: its panel draws it where its bounds say, as wide as its caption in its
+    // font rather than the portable estimate of its width.
+    EXPECT_FALSE(native_window(form.label));
+    const auto label = win32::drawn_area(form.label);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->window, native_window(form.upper));
+    EXPECT_EQ(label->rect.left, 8);
+    EXPECT_EQ(label->rect.top, 12);
+    const SIZE caption = caption_size(label->font, L"Naam");
+    EXPECT_EQ(label->rect.right - label->rect.left, caption.cx);
+    EXPECT_NE(caption.cx, form.label.bounds().width) << "the test cannot tell the caption from the estimate";
+    EXPECT_EQ(label->rect.bottom - label->rect.top, std::max<LONG>(13, caption.cy));
+    EXPECT_EQ(std::wstring(font_of(label->font).lfFaceName), L"MS Sans Serif");
+    EXPECT_EQ(font_of(label->font).lfHeight, -11);
     // Tab sheets fill the page area of their page control.
     EXPECT_TRUE(same_place(rect_in_parent(native_window(form.sheet)), form.pages.client_rect()));
     EXPECT_TRUE(IsWindowVisible(native_window(form.sheet_edit)));
@@ -349,13 +359,33 @@ TEST_F(Win32Widgets, FocusAndClicksReachTheirEvents) {
     EXPECT_EQ(GetFocus(), native_window(form.name));
     EXPECT_EQ(name_enters, 2);
 
-    for (HWND statics : {native_window(form.info), native_window(form.label)}) {
-        SendMessageW(statics, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-        SendMessageW(statics, WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    }
+    SendMessageW(native_window(form.info), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    SendMessageW(native_window(form.info), WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
     pump();
     EXPECT_EQ(info_clicks, 1);
+
+    // The label's clicks come through the panel that draws it: on the caption they are the label's,
+    // beside it nobody's.
+    const auto label = win32::drawn_area(form.label);
+    ASSERT_TRUE(label);
+    const auto click_panel = [&](LONG x, LONG y) {
+        SendMessageW(label->window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+        SendMessageW(label->window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        pump();
+    };
+    click_panel(label->rect.left + 3, label->rect.top + 3);
     EXPECT_EQ(label_clicks, 1);
+    click_panel(label->rect.right + 3, label->rect.top + 3);
+    click_panel(label->rect.left + 3, label->rect.bottom + 3);
+    EXPECT_EQ(label_clicks, 1);
+    // The second click of a double click is no second click, as with a static control.
+    SendMessageW(label->window, WM_LBUTTONDBLCLK, MK_LBUTTON,
+                 MAKELPARAM(label->rect.left + 3, label->rect.top + 3));
+    pump();
+    EXPECT_EQ(label_clicks, 1);
+    form.label.set_enabled(false);
+    click_panel(label->rect.left + 3, label->rect.top + 3);
+    EXPECT_EQ(label_clicks, 1) << "a disabled label takes no clicks";
 }
 
 TEST_F(Win32Widgets, ButtonClicksFollowTheEnabledState) {
@@ -596,6 +626,62 @@ TEST_F(Win32Widgets, HintsAreTooltipsOfTheirControls) {
     EXPECT_EQ(tooltip_of(native_window(form.name)), L"voor- en achternaam");
     EXPECT_EQ(tooltip_of(native_window(form.secret)), L"geheim");
     EXPECT_EQ(tooltip_of(native_window(form.info)), std::nullopt);
+}
+
+// The text of the tool whose tip `tooltip` shows now; nothing while it shows none.
+std::optional<std::wstring> shown_tip(HWND tooltip) {
+    if (!IsWindowVisible(tooltip))
+        return std::nullopt;
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.lpszText = text;
+    if (!SendMessageW(tooltip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+        return std::nullopt;
+    return std::wstring(text);
+}
+
+TEST_F(Win32Widgets, AHintShowsWhileTheMouseRestsOnItsWidget) {
+    form.label.set_hint(u"zoals op de pas");
+    pump();
+    const TooltipSearch search = find_tooltip_of(native_window(form.name));
+    ASSERT_TRUE(search.tooltip);
+    const auto label = win32::drawn_area(form.label);
+    ASSERT_TRUE(label);
+    RECT name;
+    ASSERT_TRUE(GetWindowRect(native_window(form.name), &name));
+    POINT over_label{(label->rect.left + label->rect.right) / 2, (label->rect.top + label->rect.bottom) / 2};
+    ASSERT_TRUE(ClientToScreen(label->window, &over_label));
+    struct Case {
+        const char* what;
+        POINT at;  // on the screen
+        const wchar_t* tip;
+    };
+    // A control's own window, and a label's rectangle in its panel.
+    const Case cases[] = {
+        {"edit", {(name.left + name.right) / 2, (name.top + name.bottom) / 2}, L"je naam"},
+        {"label", over_label, L"zoals op de pas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Away first, where no hint is: the tip of the case before goes.
+        ASSERT_TRUE(SetCursorPos(5, 5));
+        PostMessageW(native_window(form.status), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+        for (int i = 0; i < 60 && shown_tip(search.tooltip); ++i)
+            pump(1);
+        // Then onto the widget, moving as the mouse does, and resting there.
+        ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
+        HWND under = WindowFromPoint(c.at);
+        POINT client = c.at;
+        ASSERT_TRUE(ScreenToClient(under, &client));
+        PostMessageW(under, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
+        std::optional<std::wstring> tip;
+        for (int i = 0; i < 100 && !tip; ++i) {
+            pump(1);
+            tip = shown_tip(search.tooltip);
+        }
+        EXPECT_EQ(tip, std::optional<std::wstring>(c.tip));
+    }
 }
 
 TEST_F(Win32Widgets, GridCellEditsInPlaceHoweverTheEditorOpens) {
@@ -886,12 +972,19 @@ TEST_F(Win32Widgets, DrawingOnTheScreenAndAScreenshot) {
     EXPECT_LT(caption.left, 40);
     EXPECT_NEAR((caption.top + caption.bottom) / 2.0, 41 / 2.0, 4);
 
-    // The label shows the panel through itself.
-    const RECT label = rect_in_parent(native_window(form.label));
+    // The label shows the panel through itself, and its caption in its font and colour where it is.
+    const auto drawn = win32::drawn_area(form.label);
+    ASSERT_TRUE(drawn);
+    const RECT label = drawn->rect;
     const RECT label_on_form{label.left, 41 + label.top, label.right, 41 + label.bottom};
-    const int area = (label.right - label.left) * (label.bottom - label.top);
-    EXPECT_GT(screen.count(label_on_form, upper_color), area / 2);
+    const int width = label.right - label.left, height = label.bottom - label.top;
+    EXPECT_GT(screen.count(label_on_form, upper_color), width * height / 2);
     EXPECT_GT(screen.count(label_on_form, colors::black), 0);
+    EXPECT_EQ(screen.block(label_on_form.left, label_on_form.top, width, height),
+              caption_pixels(drawn->font, L"Naam", width, height, colors::black, upper_color));
+    EXPECT_NE(screen.block(label_on_form.left + 1, label_on_form.top, width, height),
+              caption_pixels(drawn->font, L"Naam", width, height, colors::black, upper_color))
+        << "one pixel off is no match";
 
     // The navy "i".
     EXPECT_GT(screen.count({400, 41 + 8, 442, 41 + 53}, colors::navy), 20);
@@ -932,7 +1025,98 @@ TEST_F(Win32Widgets, DrawingOnTheScreenAndAScreenshot) {
     }
 }
 
+TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
+    HWND window = native_window(form);
+    const ScreenPixels screen(window);
+    const auto before = win32::drawn_area(form.label);
+    ASSERT_TRUE(before);
+    const int height = before->rect.bottom - before->rect.top;
+
+    // Moved to where it has room to grow: nothing is left where it was.
+    form.label.set_bounds({460, 60, form.label.bounds().width, form.label.bounds().height});
+    pump(40);
+    const RECT old_place{before->rect.left, 41 + before->rect.top, before->rect.right,
+                         41 + before->rect.bottom};
+    EXPECT_EQ(screen.count(old_place, upper_color),
+              (old_place.right - old_place.left) * (old_place.bottom - old_place.top));
+    EXPECT_EQ(win32::drawn_area(form.label)->rect.left, 460);
+
+    // A longer caption in another colour: the label grows to it and its panel draws it anew.
+    form.label.set_text(u"Naam en adres");
+    form.label.set_font_color(colors::red);
+    pump(40);
+    const auto renamed = win32::drawn_area(form.label);
+    ASSERT_TRUE(renamed);
+    const int width = renamed->rect.right - renamed->rect.left;
+    EXPECT_GT(width, before->rect.right - before->rect.left);
+    EXPECT_EQ(screen.block(renamed->rect.left, 41 + renamed->rect.top, width, height),
+              caption_pixels(renamed->font, L"Naam en adres", width, height, colors::red, upper_color));
+
+    // Another font: measured and drawn in it.
+    form.label.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
+    pump(40);
+    const auto bold = win32::drawn_area(form.label);
+    ASSERT_TRUE(bold);
+    EXPECT_EQ(font_of(bold->font).lfWeight, FW_BOLD);
+    const SIZE caption = caption_size(bold->font, L"Naam en adres");
+    EXPECT_EQ(bold->rect.right - bold->rect.left, caption.cx);
+    EXPECT_EQ(screen.block(bold->rect.left, 41 + bold->rect.top, caption.cx, caption.cy),
+              caption_pixels(bold->font, L"Naam en adres", caption.cx, caption.cy, colors::red, upper_color));
+
+    // Hidden, it leaves the panel's colour behind and no area.
+    form.label.set_visible(false);
+    pump(40);
+    const RECT was{bold->rect.left, 41 + bold->rect.top, bold->rect.right, 41 + bold->rect.bottom};
+    EXPECT_EQ(screen.count(was, upper_color), (was.right - was.left) * (was.bottom - was.top));
+    EXPECT_TRUE(IsRectEmpty(&win32::drawn_area(form.label)->rect));
+}
+
+// A window's client area as it paints itself whole (WM_PRINTCLIENT), off screen.
+std::vector<Color> printed_client(HWND window, int width, int height) {
+    std::vector<Color> pixels;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            pixels.push_back({GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+        }
+    SelectObject(dc, old_bitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST_F(Win32Widgets, ThePageControlAroundItsSheetLooksAsIfPaintedWhole) {
+    pump(40);
+    HWND pages = native_window(form.pages);
+    RECT client;
+    ASSERT_TRUE(GetClientRect(pages, &client));
+    const RECT sheet = rect_in_parent(native_window(form.sheet));
+    const ScreenPixels screen(pages);
+    const std::vector<Color> shown = screen.block(0, 0, client.right, client.bottom);
+    const std::vector<Color> whole = printed_client(pages, client.right, client.bottom);
+    int outside = 0, differing = 0;
+    for (int y = 0; y < client.bottom; ++y)
+        for (int x = 0; x < client.right; ++x) {
+            if (PtInRect(&sheet, POINT{x, y}))
+                continue;
+            ++outside;
+            const std::size_t at = static_cast<std::size_t>(y * client.right + x);
+            differing += shown[at] != whole[at];
+        }
+    EXPECT_GT(outside, 2 * (client.right + client.bottom)) << "the test sees no border around the sheet";
+    // Painted in bands, a shade of the stretched border may begin a pixel off where two bands meet.
+    EXPECT_LE(differing, 8);
+}
+
 TEST_F(Win32Widgets, DestroyedWidgetsTakeTheirWindowsAlong) {
+    RECT label_area{};
     HWND name = native_window(form.name);
     HWND window = native_window(form);
     {
@@ -945,6 +1129,21 @@ TEST_F(Win32Widgets, DestroyedWidgetsTakeTheirWindowsAlong) {
         name = extra_window;
     }
     EXPECT_FALSE(IsWindow(name));
+    {
+        // A label that goes leaves its panel's colour where it was drawn.
+        Label extra_label(&form.upper, "extra_label", u"Tijdelijk", 500, 40);
+        form.show();
+        pump(40);
+        const auto drawn = win32::drawn_area(extra_label);
+        ASSERT_TRUE(drawn);
+        label_area = drawn->rect;
+        const ScreenPixels screen(native_window(form.upper));
+        EXPECT_GT(screen.count(label_area, colors::black), 0);
+    }
+    pump(40);
+    const ScreenPixels upper(native_window(form.upper));
+    EXPECT_EQ(upper.count(label_area, upper_color),
+              (label_area.right - label_area.left) * (label_area.bottom - label_area.top));
     {
         Form temporary("Temporary");
         temporary.show();

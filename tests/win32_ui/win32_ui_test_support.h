@@ -69,12 +69,57 @@ inline bool same_place(const RECT& native, const Rect& portable) {
            native.right - native.left == portable.width && native.bottom - native.top == portable.height;
 }
 
-inline LOGFONTW font_of(HWND window) {
+inline LOGFONTW font_of(HFONT handle) {
     LOGFONTW font{};
-    const auto handle = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     if (handle)
         GetObjectW(handle, sizeof(font), &font);
     return font;
+}
+
+inline LOGFONTW font_of(HWND window) {
+    return font_of(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+}
+
+// A label's caption as a static control draws it (left, wrapping at words, expanding tabs), in `font`
+// and `text` colour over `background`, drawn off screen: what the screen shows where the label is.
+inline std::vector<Color> caption_pixels(HFONT font, const std::wstring& caption, int width, int height,
+                                         Color text, Color background) {
+    std::vector<Color> pixels;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+    HGDIOBJ old_font = SelectObject(dc, font);
+    HBRUSH brush = CreateSolidBrush(RGB(background.red, background.green, background.blue));
+    RECT box{0, 0, width, height};
+    FillRect(dc, &box, brush);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(text.red, text.green, text.blue));
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
+              DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const COLORREF pixel = GetPixel(dc, x, y);
+            pixels.push_back({GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
+        }
+    SelectObject(dc, old_font);
+    SelectObject(dc, old_bitmap);
+    DeleteObject(brush);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The size of a caption on one line in `font`.
+inline SIZE caption_size(HFONT font, const std::wstring& caption) {
+    HDC screen = GetDC(nullptr);
+    HGDIOBJ old_font = SelectObject(screen, font);
+    RECT extent{0, 0, 0, 0};
+    DrawTextW(screen, caption.c_str(), static_cast<int>(caption.size()), &extent, DT_CALCRECT);
+    SelectObject(screen, old_font);
+    ReleaseDC(nullptr, screen);
+    return {extent.right, extent.bottom};
 }
 
 // The screen's pixels of a window's client area: what the user sees, child controls included.

@@ -25,7 +25,9 @@ constexpr int default_width = 400, default_height = 300;
 class FormPeer : public NativePeer {
   public:
     explicit FormPeer(Form& form) : NativePeer(form), form_(form) {
-        register_own_class(form_class, 0, IDC_ARROW);
+        // Double clicks as such, as a static control gets them: the second click of a double click on a
+        // label is no second click.
+        register_own_class(form_class, CS_DBLCLKS, IDC_ARROW);
         // Other forms belong to the main one: they stay above it and share its taskbar button.
         HWND owner = nullptr;
         if (Form* main = Application::instance().main_form(); main && main != &form)
@@ -52,7 +54,11 @@ class FormPeer : public NativePeer {
                 // Also the minimum size's change, which the next sizing asks for anyway. Form::set_bounds
                 // estimated the client size; an unchanged window sends no WM_SIZE to correct that.
                 if (!quiet()) {
-                    place();
+                    // The window and the layout inside it are repainted once, when both are done. Moving
+                    // a shown window to where it is would still repaint every control's frame at once.
+                    const LayoutBatch batch;
+                    if (!at_native_rect())
+                        place();
                     take_window_geometry();
                 }
                 return;
@@ -62,6 +68,8 @@ class FormPeer : public NativePeer {
     }
 
     POINT child_offset() const override { return {-scroll_.x, -scroll_.y}; }
+
+    bool hosts_drawn_children() const override { return true; }
 
     bool focus_moved_to(HWND control) override { return std::exchange(active_control_, control) != control; }
 
@@ -98,6 +106,7 @@ class FormPeer : public NativePeer {
     void take_window_geometry() {
         if (IsIconic(hwnd()))
             return;
+        const LayoutBatch batch;
         update_scrolling();
         RECT client, outer;
         check(GetClientRect(hwnd(), &client), "GetClientRect");
@@ -111,6 +120,13 @@ class FormPeer : public NativePeer {
         // A window smaller than its content lays the content out at full size and scrolls it.
         form_.set_client_size(std::max(dpi().unscale(client.right), form_.content_width),
                               std::max(dpi().unscale(client.bottom), form_.content_height));
+    }
+
+    bool at_native_rect() const {
+        RECT outer;
+        check(GetWindowRect(hwnd(), &outer), "GetWindowRect");
+        const Rect wanted = native_rect();
+        return wanted == Rect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
     }
 
   protected:
@@ -148,6 +164,21 @@ class FormPeer : public NativePeer {
             case WM_ERASEBKGND:
                 fill_background(reinterpret_cast<HDC>(wparam));
                 return 1;
+            case WM_PAINT: {
+                const PaintScope paint(hwnd());
+                paint_drawn_children(paint.dc(), paint.area());
+                return 0;
+            }
+            case WM_STYLECHANGED:
+                // Wine's default answer to a scroll bar's style is a frame change that repaints the window
+                // and every control in it at once; set_bar changes the frame itself.
+                if (changing_bars_)
+                    return 0;
+                return NativePeer::on_message(message, wparam, lparam);
+            case WM_LBUTTONDOWN:
+                if (!click_drawn_child({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}))
+                    return NativePeer::on_message(message, wparam, lparam);
+                return 0;
             case WM_HSCROLL:
                 scroll_to(scroll_position(SB_HORZ, LOWORD(wparam), scroll_.x, page_.x), scroll_.y);
                 return 0;
@@ -203,15 +234,42 @@ class FormPeer : public NativePeer {
         set_focus(focus ? focus : hwnd());
     }
 
+    // Called inside a layout batch only, which repaints the frame when the bars have changed.
     void set_bar(int bar, bool needed, int content, int page, int position) {
+        // The bar shows or goes first, as ShowScrollBar would do it but without its repaint of the window
+        // and of every control in it at once. SetScrollInfo would otherwise show or hide the bar to
+        // match the range, and repaint the same way.
+        const LONG style = GetWindowLongW(hwnd(), GWL_STYLE);
+        const LONG bit = bar == SB_HORZ ? WS_HSCROLL : WS_VSCROLL;
+        if (((style & bit) != 0) != needed) {
+            SetLastError(ERROR_SUCCESS);
+            changing_bars_ = true;
+            const LONG previous = SetWindowLongW(hwnd(), GWL_STYLE, style ^ bit);
+            changing_bars_ = false;
+            if (!previous && GetLastError() != ERROR_SUCCESS)
+                throw_last_error("SetWindowLongW(GWL_STYLE)");
+            check(SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0,
+                               SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED |
+                                   SWP_NOREDRAW | SWP_DEFERERASE),
+                  "SetWindowPos");
+            LayoutBatch::moved(hwnd());
+        }
         SCROLLINFO info{};
         info.cbSize = sizeof(info);
         info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
         info.nMax = needed ? content - 1 : 0;
         info.nPage = needed ? static_cast<UINT>(std::max(0, page)) : 0;
         info.nPos = position;
-        SetScrollInfo(hwnd(), bar, &info, TRUE);  // returns the position, not an error
-        check(ShowScrollBar(hwnd(), bar, needed), "ShowScrollBar");
+        SCROLLINFO shown{};
+        shown.cbSize = sizeof(shown);
+        shown.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+        // A window that never had the bar may have no scroll information: that is a change too.
+        const bool same = GetScrollInfo(hwnd(), bar, &shown) && shown.nMin == info.nMin &&
+                          shown.nMax == info.nMax && shown.nPage == info.nPage && shown.nPos == info.nPos;
+        if (!same) {
+            SetScrollInfo(hwnd(), bar, &info, FALSE);  // returns the position, not an error
+            LayoutBatch::moved(hwnd());
+        }
     }
 
     int scroll_position(int bar, WORD request, int position, int page) const {
@@ -260,6 +318,7 @@ class FormPeer : public NativePeer {
     Extent scroll_;
     Extent page_;
     bool updating_scroll_bars_ = false;
+    bool changing_bars_ = false;
     HWND active_control_ = nullptr;  // not owned: a control of this form, checked before each use
 };
 

@@ -24,9 +24,13 @@ class ContainerPeer : public NativePeer {
   public:
     ContainerPeer(Widget& widget, bool draws_caption) : NativePeer(widget), draws_caption_(draws_caption) {}
 
+    bool hosts_drawn_children() const override { return true; }
+
   protected:
     void create_container() {
-        register_own_class(container_class, CS_HREDRAW | CS_VREDRAW, IDC_ARROW);
+        // Double clicks as such, as a static control gets them: the second click of a double click on a
+        // label is no second click.
+        register_own_class(container_class, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_ARROW);
         // Tab navigation descends into panels only when they say they hold controls.
         create(container_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true);
         initialize();
@@ -47,11 +51,17 @@ class ContainerPeer : public NativePeer {
                 const PaintScope paint(hwnd());
                 if (draws_caption_ && !widget().text().empty())
                     draw_caption(paint.dc());
+                paint_drawn_children(paint.dc(), paint.area());
                 return 0;
             }
+            case WM_LBUTTONDOWN:
+                if (click_drawn_child({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}))
+                    return 0;
+                break;
             default:
-                return NativePeer::on_message(message, wparam, lparam);
+                break;
         }
+        return NativePeer::on_message(message, wparam, lparam);
     }
 
     virtual bool caption_left() const { return false; }
@@ -157,7 +167,66 @@ class PageControlPeer : public NativePeer {
   protected:
     bool mirrors_text() const override { return false; }
 
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        if (message != WM_PAINT || wparam)
+            return NativePeer::on_message(message, wparam, lparam);
+        paint_around_sheet();
+        return 0;
+    }
+
   private:
+    // The themed pane under the sheet is drawn by stretching its image over the whole control: under Wine
+    // that takes tens of milliseconds for a page control the size of a window, and the sheet covers all
+    // of it but the border. The control is painted instead through four bands around the sheet, each
+    // clip rectangle only as large as the part it shows. Wine stretches what a clip rectangle cuts off
+    // anew, so each band spans its border's whole length: rows the whole width, the sides from below the
+    // tabs to the bottom. Where bands overlap the pane is drawn twice, each time over its parent's
+    // background again; the tabs, which are not, lie in one band only. Where the bands meet, a shade of
+    // the stretched border can still begin a pixel off at some sizes: a few pixels of a corner.
+    void paint_around_sheet() {
+        const PaintScope paint(hwnd());
+        RECT client;
+        check(GetClientRect(hwnd(), &client), "GetClientRect");
+        const TabSheet* sheet = selected();
+        const NativePeer* sheet_peer = sheet ? of(*sheet) : nullptr;
+        RECT covered{};
+        if (sheet_peer && sheet_peer->hwnd() && IsWindowVisible(sheet_peer->hwnd())) {
+            check(GetWindowRect(sheet_peer->hwnd(), &covered), "GetWindowRect");
+            // Zero is also a valid result (no offset); the rectangle is checked below.
+            MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&covered), 2);
+        }
+        RECT inside;
+        if (!IntersectRect(&inside, &covered, &client)) {
+            print_client(paint.dc(), client);
+            return;
+        }
+        LONG below_tabs = client.top;
+        const auto count = static_cast<int>(SendMessageW(hwnd(), TCM_GETITEMCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i) {
+            RECT tab;
+            if (SendMessageW(hwnd(), TCM_GETITEMRECT, i, reinterpret_cast<LPARAM>(&tab)))
+                below_tabs = std::max(below_tabs, tab.bottom);
+        }
+        below_tabs = std::min(below_tabs, inside.top);
+        const RECT bands[] = {{client.left, client.top, client.right, inside.top},
+                              {client.left, inside.bottom, client.right, client.bottom},
+                              {client.left, below_tabs, inside.left, client.bottom},
+                              {inside.right, below_tabs, client.right, client.bottom}};
+        for (const RECT& band : bands) {
+            RECT shown;
+            if (IntersectRect(&shown, &band, &paint.area()))
+                print_client(paint.dc(), band);
+        }
+    }
+
+    void print_client(HDC dc, const RECT& clip) {
+        const int saved = check(SaveDC(dc), "SaveDC");
+        if (IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom) == ERROR)
+            throw_last_error("IntersectClipRect");
+        default_message(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+        check(RestoreDC(dc, saved), "RestoreDC");
+    }
+
     std::vector<TabSheet*> sheets() const {
         std::vector<TabSheet*> found;
         for (Widget* child : pages_.children())
@@ -203,49 +272,123 @@ PageControlPeer* TabSheetPeer::page_control() const {
     return dynamic_cast<PageControlPeer*>(parent_peer());
 }
 
-class LabelPeer : public NativePeer {
+// The device context labels are measured in: fonts are chosen by their height in pixels, so any screen
+// context measures a caption as the label's parent window draws it.
+HDC measuring_dc() {
+    static const MemoryDc dc(check(CreateCompatibleDC(nullptr), "CreateCompatibleDC"));
+    return dc.get();
+}
+
+// A label has no window: its parent draws it in its place, sized to its caption, and passes on the clicks
+// that land on it.
+class LabelPeer : public DrawnPeer {
   public:
-    explicit LabelPeer(Label& label) : NativePeer(label) {
-        create(L"STATIC", SS_LEFT | SS_NOTIFY, 0, false);
+    explicit LabelPeer(Label& label) : DrawnPeer(label) {
         initialize();
-        place();
+        relocate();
     }
+
+    ~LabelPeer() override {
+        // What the label covered shows its parent again. A parent window that has gone needs no repaint,
+        // and a destructor could not report a failed one.
+        if (IsWindow(host()) && !IsRectEmpty(&rect_))
+            InvalidateRect(host(), &rect_, TRUE);
+    }
+
+    RECT area() const override { return widget().visible() ? rect_ : RECT{}; }
+
+    // As a static control draws itself: its box in the parent's colour, the caption over it.
+    void paint(HDC dc) override {
+        RECT box = rect_;
+        NativePeer* parent = parent_peer();
+        check(FillRect(dc, &box, parent ? parent->background_brush() : background_brush()), "FillRect");
+        const std::wstring caption = wide(widget().text());
+        if (caption.empty())
+            return;
+        const Selection font_selection(dc, font());
+        set_transparent(dc);
+        set_text_color(dc,
+                       widget().enabled() ? colorref(widget().font_color()) : GetSysColor(COLOR_GRAYTEXT));
+        check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
+                        DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK),
+              "DrawTextW");
+    }
+
+    void click() override { widget().user_click(); }
 
     void sync(Property what) override {
-        NativePeer::sync(what);
-        if (what == Property::text || what == Property::font)
-            place();
+        switch (what) {
+            case Property::font:
+                apply_font();
+                [[fallthrough]];
+            case Property::text:
+                invalidate_area();
+                relocate();
+                invalidate_area();
+                break;
+            case Property::bounds:
+                relocate();
+                break;
+            case Property::visible:
+                invalidate_area();
+                move_tool();
+                break;
+            case Property::hint:
+                apply_hint();
+                break;
+            default:
+                invalidate_area();  // colours, enabled
+                break;
+        }
     }
 
-    void on_command(WORD code) override {
-        if (code == STN_CLICKED)
-            widget().user_click();
-    }
-
-    HBRUSH on_ctlcolor(HDC dc) override {
-        // Transparent: the parent's colour shows through.
-        set_transparent(dc);
-        set_text_color(dc, colorref(widget().font_color()));
-        NativePeer* parent = parent_peer();
-        return parent ? parent->background_brush() : background_brush();
-    }
+    void place() override { relocate(); }
 
   protected:
+    bool mirrors_text() const override { return false; }
+    const RECT* tool_area() const override { return &shown_; }
+
+  private:
     // Labels size themselves to their caption, as auto-sized labels do; the portable width is an estimate.
-    Rect native_rect() const override {
-        Rect rect = NativePeer::native_rect();
-        if (!hwnd() || widget().align() != Align::none)
-            return rect;
-        const WindowDc dc(hwnd());
-        const Selection font_selection(dc.get(), font());
+    RECT measured() const {
+        const Rect rect = native_rect();
+        RECT box{rect.left, rect.top, rect.left + rect.width, rect.top + rect.height};
         const std::wstring caption = wide(widget().text());
-        RECT measured{0, 0, 0, 0};
-        check(DrawTextW(dc.get(), caption.c_str(), static_cast<int>(caption.size()), &measured, DT_CALCRECT),
+        if (widget().align() != Align::none || caption.empty())
+            return box;
+        HDC dc = measuring_dc();
+        const Selection font_selection(dc, font());
+        RECT extent{0, 0, 0, 0};
+        check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &extent, DT_CALCRECT),
               "DrawTextW");
-        rect.width = measured.right;
-        rect.height = std::max<int>(rect.height, measured.bottom);
-        return rect;
+        box.right = box.left + extent.right;
+        box.bottom = box.top + std::max<LONG>(rect.height, extent.bottom);
+        return box;
     }
+
+    void relocate() {
+        const RECT next = measured();
+        if (!EqualRect(&next, &rect_)) {
+            invalidate_area();
+            rect_ = next;
+            invalidate_area();
+        }
+        move_tool();
+    }
+
+    // The tooltip follows the label, and a hidden label has none.
+    void move_tool() {
+        shown_ = area();
+        update_tool_area();
+    }
+
+    void invalidate_area() {
+        if (!IsRectEmpty(&rect_))
+            check(InvalidateRect(host(), &rect_, TRUE), "InvalidateRect");
+    }
+
+    RECT rect_{};
+    RECT shown_{};
 };
 
 class ButtonPeer : public NativePeer {
@@ -258,6 +401,23 @@ class ButtonPeer : public NativePeer {
     void on_command(WORD code) override {
         if (code == BN_CLICKED)
             widget().user_click();
+    }
+
+    void sync(Property what) override {
+        // A themed button repaints itself at once when it is enabled or disabled, while the window it is
+        // in may not even have been drawn yet (a form's start-up sequence switches buttons before its
+        // first paint). Held back, it is repainted along with everything else that waits. WM_SETREDRAW
+        // would make a hidden button visible again, and a hidden one paints nothing anyway.
+        const bool hold_back =
+            what == Property::enabled && hwnd() && (GetWindowLongW(hwnd(), GWL_STYLE) & WS_VISIBLE);
+        if (!hold_back) {
+            NativePeer::sync(what);
+            return;
+        }
+        SendMessageW(hwnd(), WM_SETREDRAW, FALSE, 0);
+        NativePeer::sync(what);
+        SendMessageW(hwnd(), WM_SETREDRAW, TRUE, 0);
+        check(RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME), "RedrawWindow");
     }
 
   protected:
@@ -294,9 +454,15 @@ class StaticTextPeer : public NativePeer {
 class EditPeer : public NativePeer {
   public:
     explicit EditPeer(Edit& edit) : NativePeer(edit), edit_(edit) {
-        create(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT, WS_EX_CLIENTEDGE, false);
+        // The modes go in with the window; changing them afterwards would repaint a window not yet drawn.
+        create(L"EDIT",
+               WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | (edit.read_only() ? ES_READONLY : 0) |
+                   (edit.password() ? ES_PASSWORD : 0),
+               WS_EX_CLIENTEDGE, false);
+        // A password edit of the common controls masks with dots; ours show stars.
+        if (edit.password())
+            SendMessageW(hwnd(), EM_SETPASSWORDCHAR, L'*', 0);
         initialize();
-        apply_modes();
     }
 
     void sync(Property what) override {

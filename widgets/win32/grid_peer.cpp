@@ -56,7 +56,7 @@ class GridPeer : public NativePeer {
         // An open editor uses the fonts that are about to go.
         commit_editor(true);
         NativePeer::apply_font();
-        bold_font_ = create_font(widget().font(), dpi(), true);
+        bold_font_ = shared_font(widget().font(), dpi(), true);
         repaint();
     }
 
@@ -336,7 +336,7 @@ class GridPeer : public NativePeer {
                     continue;
                 // A masked column shows one star per character, as the grid pack's password columns do.
                 const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
-                check(SelectObject(dc, column.bold ? bold_font_.get() : font()), "SelectObject");
+                check(SelectObject(dc, column.bold ? bold_font_ : font()), "SelectObject");
                 set_text_color(dc, colorref(column.font_color));
                 RECT text_rect{inner.left + margin, inner.top, inner.right - margin, inner.bottom};
                 check(DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
@@ -368,7 +368,7 @@ class GridPeer : public NativePeer {
             return;
         ensure_visible(cell);
 
-        const HFONT editor_font = column.bold ? bold_font_.get() : font();
+        const HFONT editor_font = column.bold ? bold_font_ : font();
         const RECT rect = cell_rect(cell);
         const int height = std::min<int>(text_height(editor_font) + 2, rect.bottom - rect.top - 1);
         const int top = rect.top + (rect.bottom - rect.top - 1 - height) / 2;
@@ -488,7 +488,7 @@ class GridPeer : public NativePeer {
     }
 
     TAdvColumnGrid& grid_;
-    FontHandle bold_font_;
+    HFONT bold_font_ = nullptr;  // shared, owned by the font cache
     int top_row_ = 0;
     int wheel_rest_ = 0;
     Window editor_;

@@ -3,11 +3,23 @@
 // an owner window.
 #include <windows.h>
 
+#include <optional>
+
 #include "widgets/widget.h"
 
 namespace movra::ui::win32 {
 
-// Null while the widget has no window (its form was never shown, or has been destroyed).
+// Null while the widget has no window (its form was never shown, or has been destroyed), and for widgets
+// that their parent's window draws.
 HWND native_window(const Widget& widget);
+
+// Where a widget without a window of its own (a label) is drawn: its parent's window, the rectangle in
+// that window's client area (empty while hidden) and the font. Nothing for other widgets.
+struct DrawnArea {
+    HWND window;
+    RECT rect;
+    HFONT font;
+};
+std::optional<DrawnArea> drawn_area(const Widget& widget);
 
 }  // namespace movra::ui::win32

@@ -1,5 +1,11 @@
+#include <windowsx.h>
+
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/win32/wide.h"
 #include "widgets/application.h"
@@ -8,11 +14,6 @@
 
 namespace movra::ui::win32 {
 namespace {
-
-// The peer of each of our windows hangs on the window as a property, so that a parent can find the peer
-// of the control that notifies it.
-constexpr wchar_t peer_property[] = L"MovraPeer";
-constexpr UINT_PTR subclass_id = 1;
 
 HINSTANCE instance() {
     return GetModuleHandleW(nullptr);
@@ -24,11 +25,57 @@ UINT_PTR next_child_id() {
     return ++id;
 }
 
+// Each of our windows and its peer, kept in the process: Wine answers GetPropW and the common controls'
+// subclass lookups with a round trip to its server, on every message. `peer` is null once the peer has
+// let go of a window that still carries our procedure; `control_proc` is the system control's own.
+struct Hook {
+    NativePeer* peer;
+    WNDPROC control_proc;
+};
+
+class Hooks {
+  public:
+    Hook* find(HWND window) {
+        for (auto& [hooked, hook] : all_)
+            if (hooked == window)
+                return &hook;
+        return nullptr;
+    }
+    void set(HWND window, Hook hook) {
+        if (Hook* existing = find(window))
+            *existing = hook;
+        else
+            all_.emplace_back(window, hook);
+    }
+    void erase(HWND window) {
+        std::erase_if(all_, [window](const auto& entry) { return entry.first == window; });
+    }
+
+  private:
+    // A program's few dozen windows: searching them one by one is as quick as hashing, and smaller.
+    std::vector<std::pair<HWND, Hook>> all_;
+};
+
+Hooks& hooks() {
+    static Hooks all;
+    return all;
+}
+
+int layout_batches = 0;
+std::vector<HWND> forms_to_repaint;  // not owned
+
 }  // namespace
 
 HWND native_window(const Widget& widget) {
     const NativePeer* peer = NativePeer::of(widget);
     return peer ? peer->hwnd() : nullptr;
+}
+
+std::optional<DrawnArea> drawn_area(const Widget& widget) {
+    const auto* peer = dynamic_cast<const DrawnPeer*>(widget.peer());
+    if (!peer)
+        return std::nullopt;
+    return DrawnArea{peer->host(), peer->area(), peer->drawn_font()};
 }
 
 void report_current_exception() noexcept {
@@ -90,30 +137,90 @@ void destroy_peers(Widget& widget) {
     widget.detach_peer();
 }
 
-// --- Tooltip ---
+// --- LayoutBatch ---
 
-Tooltip::Tooltip(HWND control, const std::u16string& text, Dpi dpi) : control_(control) {
-    window_.reset(check(
-        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                        GetAncestor(control, GA_ROOT), nullptr, instance(), nullptr),
-        "CreateWindowExW(tooltip)"));
+LayoutBatch::LayoutBatch() {
+    ++layout_batches;
+}
+
+// A failed repaint is as much an error as a failed move, and reported the same way: by throwing.
+LayoutBatch::~LayoutBatch() noexcept(false) {
+    if (--layout_batches > 0)
+        return;
+    std::vector<HWND> forms;
+    forms.swap(forms_to_repaint);
+    // An exception on its way out takes precedence; the windows are repainted at the next relayout.
+    if (std::uncaught_exceptions() > 0)
+        return;
+    for (HWND form : forms)
+        if (IsWindow(form))
+            check(RedrawWindow(form, nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN),
+                  "RedrawWindow");
+}
+
+bool LayoutBatch::active() {
+    return layout_batches > 0;
+}
+
+void LayoutBatch::moved(HWND window) {
+    HWND form = GetAncestor(window, GA_ROOT);
+    if (form && std::find(forms_to_repaint.begin(), forms_to_repaint.end(), form) == forms_to_repaint.end())
+        forms_to_repaint.push_back(form);
+}
+
+// --- FormTooltips ---
+
+FormTooltips::FormTooltips(HWND form, Dpi dpi) {
+    window_.reset(check(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance(), nullptr),
+                        "CreateWindowExW(tooltip)"));
     rescale(dpi);
+}
+
+TTTOOLINFOW FormTooltips::tool(HWND window, UINT_PTR id, const RECT* area, std::wstring* text) const {
     TTTOOLINFOW tool{};
+    // The size without lpReserved is what every comctl32 version accepts.
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    // A control's tool is its window, a windowless widget's a rectangle of its parent's. The peers relay
+    // the mouse to the tooltip: letting it subclass the windows (TTF_SUBCLASS) would route each of their
+    // messages through the common controls' property lookups.
+    tool.uFlags = area ? 0 : TTF_IDISHWND;
+    tool.hwnd = window;
+    tool.uId = id;
+    if (area)
+        tool.rect = *area;
+    if (text)
+        tool.lpszText = text->data();
+    return tool;
+}
+
+void FormTooltips::add(HWND window, UINT_PTR id, const RECT* area, const std::u16string& text) {
     std::wstring buffer = movra::win32::wide(text);
-    fill_tool(tool, buffer);
-    if (!SendMessageW(window(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)))
+    TTTOOLINFOW info = tool(window, id, area, &buffer);
+    if (!SendMessageW(window_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)))
         throw_last_error("TTM_ADDTOOLW");
 }
 
-void Tooltip::set_text(const std::u16string& text) {
-    TTTOOLINFOW tool{};
+void FormTooltips::set_text(HWND window, UINT_PTR id, const std::u16string& text) {
     std::wstring buffer = movra::win32::wide(text);
-    fill_tool(tool, buffer);
-    SendMessageW(window(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    TTTOOLINFOW info = tool(window, id, nullptr, &buffer);
+    // No result to check: the message returns nothing.
+    SendMessageW(window_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void Tooltip::rescale(Dpi dpi) {
+void FormTooltips::move(HWND window, UINT_PTR id, const RECT& area) {
+    TTTOOLINFOW info = tool(window, id, &area, nullptr);
+    SendMessageW(window_.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void FormTooltips::remove(HWND window, UINT_PTR id) {
+    TTTOOLINFOW info = tool(window, id, nullptr, nullptr);
+    SendMessageW(window_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void FormTooltips::rescale(Dpi dpi) {
     // Long hints wrap instead of running across the screen. The result is the previous width.
     SendMessageW(window(), TTM_SETMAXTIPWIDTH, 0, dpi.scale(400));
     // The tip's own font is the system's status font at the system DPI; a window on a monitor with
@@ -129,48 +236,48 @@ void Tooltip::rescale(Dpi dpi) {
     font_ = std::move(font);
 }
 
-void Tooltip::fill_tool(TTTOOLINFOW& tool, std::wstring& text_buffer) const {
-    // The size without lpReserved is what every comctl32 version accepts.
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = GetParent(control_);
-    tool.uId = reinterpret_cast<UINT_PTR>(control_);
-    tool.lpszText = text_buffer.data();
-}
-
 // --- NativePeer ---
 
 NativePeer::NativePeer(Widget& widget) : widget_(widget) {}
 
 NativePeer::~NativePeer() {
-    tooltip_.reset();
-    if (HWND window = hwnd()) {
+    remove_tool();
+    tooltips_.reset();
+    if (hwnd()) {
         // What the destruction sends (focus loss, notifications) must not reach a widget that is itself
         // being destroyed.
-        RemovePropW(window, peer_property);
-        if (!own_class_)
-            RemoveWindowSubclass(window, &NativePeer::subclass_proc, subclass_id);
+        unhook();
         window_.reset();
     }
 }
 
 NativePeer* NativePeer::of(HWND window) {
-    return window ? static_cast<NativePeer*>(GetPropW(window, peer_property)) : nullptr;
+    if (!window)
+        return nullptr;
+    const Hook* hook = hooks().find(window);
+    return hook ? hook->peer : nullptr;
 }
 
 void NativePeer::create_window(const wchar_t* class_name, DWORD style, DWORD ex_style, HWND parent,
                                const Rect& rect, bool own_class, HMENU menu) {
     own_class_ = own_class;
-    HWND window = CreateWindowExW(ex_style, class_name, L"", style, rect.left, rect.top, rect.width,
+    // The text goes in with the window: a WM_SETTEXT afterwards would be one more round of messages.
+    const std::wstring text = mirrors_text() ? movra::win32::wide(widget_.text()) : std::wstring();
+    HWND window = CreateWindowExW(ex_style, class_name, text.c_str(), style, rect.left, rect.top, rect.width,
                                   rect.height, parent, menu, instance(), own_class ? this : nullptr);
     check(window, "CreateWindowExW");
     if (own_class)
         return;  // WM_NCCREATE has hooked it up already
     window_.reset(window);
-    check(SetPropW(window, peer_property, this), "SetPropW");
-    check(
-        SetWindowSubclass(window, &NativePeer::subclass_proc, subclass_id, reinterpret_cast<DWORD_PTR>(this)),
-        "SetWindowSubclass");
+    // Subclassed through its window procedure rather than with SetWindowSubclass, whose bookkeeping is a
+    // window property that Wine looks up in its server on every message.
+    control_proc_ = reinterpret_cast<WNDPROC>(
+        check(GetWindowLongPtrW(window, GWLP_WNDPROC), "GetWindowLongPtrW(GWLP_WNDPROC)"));
+    hooks().set(window, {this, control_proc_});
+    if (!SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativePeer::control_proc))) {
+        hooks().erase(window);
+        throw_last_error("SetWindowLongPtrW(GWLP_WNDPROC)");
+    }
 }
 
 void NativePeer::create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class, HWND parent) {
@@ -182,9 +289,9 @@ void NativePeer::create(const wchar_t* class_name, DWORD style, DWORD ex_style, 
 }
 
 void NativePeer::initialize() {
+    initializing_ = true;
     apply_font();
-    if (mirrors_text())
-        set_window_text(widget_.text());
+    initializing_ = false;
     apply_hint();
 }
 
@@ -194,10 +301,7 @@ LRESULT CALLBACK NativePeer::own_window_proc(HWND window, UINT message, WPARAM w
         peer = static_cast<NativePeer*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
         if (peer) {
             peer->window_.reset(window);
-            if (!SetPropW(window, peer_property, peer)) {
-                peer->window_.release();
-                return FALSE;
-            }
+            hooks().set(window, {peer, nullptr});
         }
     } else {
         peer = of(window);
@@ -211,23 +315,46 @@ LRESULT CALLBACK NativePeer::own_window_proc(HWND window, UINT message, WPARAM w
     return peer->handle(message, wparam, lparam);
 }
 
-LRESULT CALLBACK NativePeer::subclass_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
-                                           DWORD_PTR data) {
-    auto* peer = reinterpret_cast<NativePeer*>(data);
+LRESULT CALLBACK NativePeer::control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const Hook* found = hooks().find(window);
+    if (!found)
+        return DefWindowProcW(window, message, wparam, lparam);  // never hooked: nothing better to call
+    const Hook hook = *found;
     if (message == WM_NCDESTROY) {
-        peer->forget_window();
-        return DefSubclassProc(window, message, wparam, lparam);
+        if (hook.peer)
+            hook.peer->forget_window();
+        hooks().erase(window);
+        return CallWindowProcW(hook.control_proc, window, message, wparam, lparam);
     }
-    return peer->handle(message, wparam, lparam);
+    if (!hook.peer)
+        return CallWindowProcW(hook.control_proc, window, message, wparam, lparam);
+    return hook.peer->handle(message, wparam, lparam);
+}
+
+void NativePeer::unhook() {
+    HWND window = hwnd();
+    Hook* found = hooks().find(window);
+    if (!found)
+        return;
+    if (own_class_) {
+        hooks().erase(window);  // our own procedure then finds no peer and does what DefWindowProcW does
+        return;
+    }
+    // Another subclass (a tooltip's) may have come over ours since: taking ours out from under it would
+    // cut it off, so the window keeps our procedure and passes everything straight to the control.
+    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&NativePeer::control_proc) &&
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control_proc_)))
+        hooks().erase(window);
+    else
+        found->peer = nullptr;
 }
 
 void NativePeer::forget_window() {
-    HWND window = hwnd();
-    RemovePropW(window, peer_property);
-    if (!own_class_)
-        RemoveWindowSubclass(window, &NativePeer::subclass_proc, subclass_id);
+    remove_tool();
+    tooltips_.reset();
+    if (own_class_)
+        hooks().erase(hwnd());
     window_.release();
-    tooltip_.reset();
 }
 
 LRESULT NativePeer::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -235,6 +362,8 @@ LRESULT NativePeer::handle(UINT message, WPARAM wparam, LPARAM lparam) {
         LRESULT result = 0;
         if (route_from_child(message, wparam, lparam, result))
             return result;
+        if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+            relay_to_tooltips(message, wparam, lparam);
         if (message == WM_SETFOCUS) {
             NativePeer* form = of(GetAncestor(hwnd(), GA_ROOT));
             focus_entered_ = !form || form == this || form->focus_moved_to(hwnd());
@@ -276,9 +405,9 @@ bool NativePeer::route_from_child(UINT message, WPARAM wparam, LPARAM lparam, LR
 }
 
 LRESULT NativePeer::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
-    // The system's own window procedure keeps no font; ours answer for the one the peer owns.
+    // The system's own window procedure keeps no font; ours answer for the one the peer uses.
     if (own_class_ && message == WM_GETFONT)
-        return reinterpret_cast<LRESULT>(font_.get());
+        return reinterpret_cast<LRESULT>(font_);
     if (own_class_ && message == WM_SETFONT)
         return 0;
     return default_message(message, wparam, lparam);
@@ -286,7 +415,7 @@ LRESULT NativePeer::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
 
 LRESULT NativePeer::default_message(UINT message, WPARAM wparam, LPARAM lparam) {
     return own_class_ ? DefWindowProcW(hwnd(), message, wparam, lparam)
-                      : DefSubclassProc(hwnd(), message, wparam, lparam);
+                      : CallWindowProcW(control_proc_, hwnd(), message, wparam, lparam);
 }
 
 void NativePeer::sync(Property what) {
@@ -337,9 +466,14 @@ Rect NativePeer::native_rect() const {
 
 void NativePeer::place() {
     const Rect rect = native_rect();
+    const bool batched = LayoutBatch::active();
+    // Batched, not even what is already waiting to be erased is erased at once: Wine would do that after
+    // each move.
     check(SetWindowPos(hwnd(), nullptr, rect.left, rect.top, rect.width, rect.height,
-                       SWP_NOZORDER | SWP_NOACTIVATE),
+                       SWP_NOZORDER | SWP_NOACTIVATE | (batched ? SWP_NOREDRAW | SWP_DEFERERASE : 0)),
           "SetWindowPos");
+    if (batched)
+        LayoutBatch::moved(hwnd());
 }
 
 NativePeer* NativePeer::parent_peer() const {
@@ -372,13 +506,13 @@ void NativePeer::invalidate() {
 void NativePeer::rescale(Dpi dpi) {
     dpi_ = dpi;
     apply_font();
-    if (tooltip_)
-        tooltip_->rescale(dpi);
+    if (tooltips_)
+        tooltips_->rescale(dpi);
     dpi_changed();
     // After the fonts: a label measures its caption in its new font to find its size.
     for (Widget* child : widget_.children()) {
         // A window the system has already destroyed with its parent has nothing left to scale.
-        if (NativePeer* peer = of(*child); peer && peer->hwnd()) {
+        if (NativePeer* peer = of(*child); peer && (peer->hwnd() || peer->windowless())) {
             peer->rescale(dpi);
             peer->place();
         }
@@ -386,10 +520,9 @@ void NativePeer::rescale(Dpi dpi) {
 }
 
 void NativePeer::apply_font() {
-    FontHandle font = create_font(widget_.font(), dpi_);
-    SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    // The window used the old font until now; only after the switch may it go.
-    font_ = std::move(font);
+    font_ = shared_font(widget_.font(), dpi_);
+    if (hwnd())
+        SendMessageW(hwnd(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), initializing_ ? FALSE : TRUE);
 }
 
 void NativePeer::set_window_text(const std::u16string& text) {
@@ -397,13 +530,94 @@ void NativePeer::set_window_text(const std::u16string& text) {
     check(SetWindowTextW(hwnd(), movra::win32::wide(text).c_str()), "SetWindowTextW");
 }
 
+FormTooltips* NativePeer::form_tooltips(bool create) {
+    NativePeer* root = this;
+    while (NativePeer* parent = root->parent_peer())
+        root = parent;
+    if (!root->tooltips_ && create && root->hwnd())
+        root->tooltips_ = std::make_unique<FormTooltips>(root->hwnd(), root->dpi_);
+    return root->tooltips_.get();
+}
+
 void NativePeer::apply_hint() {
-    if (widget_.hint().empty())
-        tooltip_.reset();
-    else if (tooltip_)
-        tooltip_->set_text(widget_.hint());
-    else
-        tooltip_ = std::make_unique<Tooltip>(hwnd(), widget_.hint(), dpi_);
+    if (widget_.hint().empty()) {
+        remove_tool();
+        return;
+    }
+    FormTooltips* tips = form_tooltips(true);
+    if (!tips)
+        return;  // nowhere to show it: a peer outside any window
+    if (has_tool_) {
+        tips->set_text(tool_window(), tool_id(), widget_.hint());
+    } else {
+        tips->add(tool_window(), tool_id(), tool_area(), widget_.hint());
+        has_tool_ = true;
+    }
+}
+
+void NativePeer::update_tool_area() {
+    if (!has_tool_ || !tool_area())
+        return;
+    if (FormTooltips* tips = form_tooltips(false))
+        tips->move(tool_window(), tool_id(), *tool_area());
+}
+
+void NativePeer::relay_to_tooltips(UINT message, WPARAM wparam, LPARAM lparam) {
+    if (!has_tool_ && !hosts_drawn_children())
+        return;
+    FormTooltips* tips = form_tooltips(false);
+    if (!tips)
+        return;
+    const DWORD position = GetMessagePos();
+    MSG relayed{hwnd(),
+                message,
+                wparam,
+                lparam,
+                static_cast<DWORD>(GetMessageTime()),
+                {GET_X_LPARAM(position), GET_Y_LPARAM(position)}};
+    // No result to check: the message returns nothing.
+    SendMessageW(tips->window(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
+void NativePeer::remove_tool() {
+    if (!has_tool_)
+        return;
+    has_tool_ = false;
+    if (FormTooltips* tips = form_tooltips(false))
+        tips->remove(tool_window(), tool_id());
+}
+
+void NativePeer::paint_drawn_children(HDC dc, const RECT& area) {
+    for (Widget* child : widget_.children()) {
+        auto* drawn = dynamic_cast<DrawnPeer*>(child->peer());
+        RECT common;
+        const RECT at = drawn ? drawn->area() : RECT{};
+        if (drawn && IntersectRect(&common, &at, &area))
+            drawn->paint(dc);
+    }
+}
+
+bool NativePeer::click_drawn_child(POINT point) {
+    // The last one drawn lies on top.
+    const auto& children = widget_.children();
+    for (auto child = children.rbegin(); child != children.rend(); ++child) {
+        auto* drawn = dynamic_cast<DrawnPeer*>((*child)->peer());
+        const RECT at = drawn ? drawn->area() : RECT{};
+        if (drawn && PtInRect(&at, point)) {
+            drawn->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// --- DrawnPeer ---
+
+DrawnPeer::DrawnPeer(Widget& widget) : NativePeer(widget), host_(native_parent()) {
+    const NativePeer* parent = parent_peer();
+    if (!parent->hosts_drawn_children())
+        throw WindowError("'" + widget.name() + "' moet op een paneel of venster staan", 0);
+    set_dpi(parent->dpi());
 }
 
 }  // namespace movra::ui::win32

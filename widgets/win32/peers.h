@@ -14,18 +14,23 @@
 
 namespace movra::ui::win32 {
 
-// One tooltip window that shows one text while the mouse rests on one control.
-class Tooltip {
+// The tooltip window of one form: one tool for each of its widgets that has a hint. A single window per form
+// rather than one per control: each window costs the window system a round of creation and upkeep.
+class FormTooltips {
   public:
-    Tooltip(HWND control, const std::u16string& text, Dpi dpi);
-    void set_text(const std::u16string& text);
-    // The width limit and the font, at the DPI of the control's window.
+    FormTooltips(HWND form, Dpi dpi);
+    // A tool is a control's window (`area` null), or a rectangle of `window` that a windowless widget
+    // occupies, told apart by `id`.
+    void add(HWND window, UINT_PTR id, const RECT* area, const std::u16string& text);
+    void set_text(HWND window, UINT_PTR id, const std::u16string& text);
+    void move(HWND window, UINT_PTR id, const RECT& area);
+    void remove(HWND window, UINT_PTR id);
+    // The width limit and the font, at the DPI of the form's window.
     void rescale(Dpi dpi);
     HWND window() const { return window_.get(); }
 
   private:
-    void fill_tool(TTTOOLINFOW& tool, std::wstring& text_buffer) const;
-    HWND control_;
+    TTTOOLINFOW tool(HWND window, UINT_PTR id, const RECT* area, std::wstring* text) const;
     // Declared before the window, so that the window goes first and never draws with a deleted font.
     FontHandle font_;
     Window window_;
@@ -37,6 +42,8 @@ class NativePeer : public Peer {
     NativePeer(const NativePeer&) = delete;
     NativePeer& operator=(const NativePeer&) = delete;
 
+    // The peer of one of our windows, found without asking the window system: a window property would cost
+    // a round trip to the Wine server on every message.
     static NativePeer* of(HWND window);
     static NativePeer* of(const Widget& widget) { return dynamic_cast<NativePeer*>(widget.peer()); }
 
@@ -69,22 +76,27 @@ class NativePeer : public Peer {
     virtual bool on_notify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
     virtual HBRUSH on_ctlcolor(HDC /*dc*/) { return nullptr; }
 
+    // A peer without a window of its own, drawn by its parent's window.
+    virtual bool windowless() const { return false; }
+    // Whether the window draws and hit-tests windowless children (labels): panels, sheets and forms do.
+    virtual bool hosts_drawn_children() const { return false; }
+
     // The window procedures of our own classes and of the subclassed system controls.
     static LRESULT CALLBACK own_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-    static LRESULT CALLBACK subclass_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
-                                          UINT_PTR id, DWORD_PTR data);
+    static LRESULT CALLBACK control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   protected:
     explicit NativePeer(Widget& widget);
 
     // Creates the window: `own_class` for classes whose procedure is ours, otherwise a system control that
-    // gets subclassed. Children go into their parent widget's native window; `parent` overrides that.
+    // gets subclassed. Children go into their parent widget's native window; `parent` overrides that. A
+    // peer that mirrors the widget's text creates its window with it.
     void create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class,
                 HWND parent = nullptr);
     // The bare creation, for top-level windows: the style is taken as given.
     void create_window(const wchar_t* class_name, DWORD style, DWORD ex_style, HWND parent, const Rect& rect,
                        bool own_class, HMENU menu);
-    // Font, text, hint: what every window takes from its widget once it exists.
+    // Font and hint: what every window takes from its widget once it exists.
     void initialize();
     // For a form, whose DPI is known only once its window exists; children take their parent's.
     void set_dpi(Dpi dpi) { dpi_ = dpi; }
@@ -98,11 +110,26 @@ class NativePeer : public Peer {
     virtual bool shown() const { return widget_.visible(); }
     // Whether Widget::text() is the window's own text (not for tab sheets, memos, grids).
     virtual bool mirrors_text() const { return true; }
+    // Takes the shared font for the widget's font at the window's DPI and hands it to the window.
     virtual void apply_font();
+    void apply_hint();
+    // The tooltip tool of this peer: its window, or for a windowless peer a rectangle of its parent's.
+    virtual HWND tool_window() const { return GetParent(hwnd()); }
+    virtual UINT_PTR tool_id() const { return reinterpret_cast<UINT_PTR>(hwnd()); }
+    virtual const RECT* tool_area() const { return nullptr; }
+    // After a windowless peer's rectangle moved.
+    void update_tool_area();
+    // The tooltips of the form this peer is in; null when it has none yet and `create` is false.
+    FormTooltips* form_tooltips(bool create);
+
+    // Draws the windowless children that lie in `area`, over what the window has drawn itself.
+    void paint_drawn_children(HDC dc, const RECT& area);
+    // A click of the window's own area that lands on a windowless child is that child's.
+    bool click_drawn_child(POINT point);
 
     NativePeer* parent_peer() const;
     HWND native_parent() const;
-    HFONT font() const { return font_.get(); }
+    HFONT font() const { return font_; }
     // Sets the window text without reporting the change back as the user's.
     void set_window_text(const std::u16string& text);
     bool quiet() const { return quiet_ > 0; }
@@ -127,17 +154,67 @@ class NativePeer : public Peer {
     LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
     bool route_from_child(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result);
     void forget_window();
-    void apply_hint();
+    void remove_tool();
+    void relay_to_tooltips(UINT message, WPARAM wparam, LPARAM lparam);
+    // Takes the peer off its window before the window goes, so that what the destruction sends reaches no
+    // peer.
+    void unhook();
 
     Widget& widget_;
     Window window_;
-    FontHandle font_;
+    // The system control's own procedure, under ours.
+    WNDPROC control_proc_ = nullptr;
+    // Shared, owned by the font cache.
+    HFONT font_ = nullptr;
     BrushHandle brush_;
-    std::unique_ptr<Tooltip> tooltip_;
+    // Only a form's peer has them.
+    std::unique_ptr<FormTooltips> tooltips_;
     Dpi dpi_;
     bool own_class_ = false;
+    bool has_tool_ = false;
+    // While set, a new font is handed over without a repaint: the window has not been drawn yet.
+    bool initializing_ = false;
     int quiet_ = 0;
     bool focus_entered_ = false;
+};
+
+// A peer that its parent's window draws: a label, as in the VCL, where a label is a graphic control
+// without a window. Each window costs the window system creation, painting and upkeep; a form full of
+// labels starts measurably faster without their windows.
+class DrawnPeer : public NativePeer {
+  public:
+    bool windowless() const override { return true; }
+    // Where it is drawn, in its parent window's client coordinates; empty while hidden.
+    virtual RECT area() const = 0;
+    virtual void paint(HDC dc) = 0;
+    virtual void click() = 0;
+    HWND host() const { return host_; }
+    HFONT drawn_font() const { return font(); }
+
+  protected:
+    // Takes the parent's window and DPI; the parent must be a window that draws its drawn children.
+    explicit DrawnPeer(Widget& widget);
+
+    HWND tool_window() const override { return host_; }
+    UINT_PTR tool_id() const override { return reinterpret_cast<UINT_PTR>(this); }
+
+  private:
+    HWND host_;  // not owned: the parent peer's window
+};
+
+// While one lives, windows move without repainting, and the outermost one then repaints each form that
+// had windows move, once. A relayout moves the windows one by one, and Wine repaints at once what each
+// single move uncovered and every frame it touched.
+class LayoutBatch {
+  public:
+    LayoutBatch();
+    ~LayoutBatch() noexcept(false);
+    LayoutBatch(const LayoutBatch&) = delete;
+    LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    static bool active();
+    // The form of a window that moved without repainting.
+    static void moved(HWND window);
 };
 
 // Registers one of our window classes once; the procedure is NativePeer::own_window_proc.
