@@ -4,26 +4,17 @@
 #include "mainwindow/unit1.h"
 #include "mainwindow/unit2.h"
 #include "mainwindow/unit3.h"
-#include "platform/win32/win32_files.h"
-#include "platform/win32/win32_registry.h"
-#include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_platform.h"
 #include "widgets/application.h"
 #include "widgets/win32/win32_dialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     using namespace movra;
-    Win32Registry registry;
-    Win32FileSystem files;
-    Win32System system;
-    Win32Shell shell;
-    // Seeded from the clock on first use.
-    Platform platform{registry, files, system, program_random(), shell};
-
+    Win32Platform machine;
     ui::Win32Dialogs dialogs;
     ui::Application application(dialogs);
     application.title = u"movra_install";
-    TForm1 form1(platform);
+    TForm1 form1(machine.platform);
     TForm2 form2;
     TForm3 form3;
     form1.set_windows(form2, form3);

@@ -7,10 +7,7 @@
 #include "app_test_support.h"
 #include "mainwindow/unit1.h"
 #include "platform/text_file.h"
-#include "platform/win32/win32_files.h"
-#include "platform/win32/win32_registry.h"
-#include "platform/win32/win32_shell.h"
-#include "platform/win32/win32_system.h"
+#include "platform/win32/win32_platform.h"
 #include "widgets/win32/native.h"
 #include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
@@ -23,11 +20,11 @@ const std::u16string program_folder = u"C:\\Program Files (x86)\\movra\\";
 
 class MainWindowWin32 : public ::testing::Test {
 protected:
-    Win32Registry registry;
-    Win32FileSystem files;
-    Win32System system;
-    Win32Shell shell;
-    Platform platform{registry, files, system, program_random(), shell};
+    Win32Platform machine;
+    Win32Registry& registry = machine.registry;
+    Win32FileSystem& files = machine.files;
+    Win32System& system = machine.system;
+    Platform& platform = machine.platform;
     ui::Win32Dialogs dialogs;
     ui::Application application{dialogs};
 
