@@ -6,7 +6,6 @@
 
 #include "core/practice_files.h"
 #include "fuzz_support.h"
-#include "platform/text_file.h"
 
 namespace {
 
@@ -28,6 +27,21 @@ std::vector<Cells> named_rows(const movra::UserTable& table, bool through_utf8) 
     return rows;
 }
 
+// Counted from the bytes, apart from the reader: CR LF, LF and CR each end a line, and a last line without
+// an end still counts.
+std::size_t count_lines(std::string_view bytes) {
+    std::size_t lines = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        ++lines;
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    const bool open_end = !bytes.empty() && bytes.back() != '\r' && bytes.back() != '\n';
+    return lines + (open_end ? 1 : 0);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -37,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     movra::UserTable table;
     require(movra::read_users_file(machine.platform, path, table), "an existing file loads");
-    const std::size_t lines = movra::read_text_lines(machine.files, machine.system, path).size();
+    const std::size_t lines = count_lines(machine.files.contents(path));
     require(table.row_count() == std::max(lines, movra::UserTable::shown_rows), "one row per line, no more");
     for (std::size_t row = 0; row < lines; ++row) {
         require(table.cell(row, movra::col_mark) == u"x", "every line's row marked");
@@ -55,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!cells[2].empty(), "every saved user has a key");
     movra::UserTable again;
     require(movra::read_users_file(machine.platform, path, again), "the saved file loads");
-    require(movra::read_text_lines(machine.files, machine.system, path).size() == saved.size(),
-            "one line per named row");
+    require(count_lines(machine.files.contents(path)) == saved.size(), "one line per named row");
     require(named_rows(again, false) == saved, "named rows come back in order, as read");
     return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # libFuzzer targets of the core under ASan and UBSan (preset fuzz; Debian packages clang and libclang-rt-14-dev).
-#   scripts/fuzz.sh        each target for a bounded time (FUZZ_SECONDS, default 10); for the test command
-#   scripts/fuzz.sh long   each target for ten million inputs, with its figures
+#   scripts/fuzz.sh            each target for a bounded time (FUZZ_SECONDS, default 10); for the test command
+#   scripts/fuzz.sh long       each target for ten million inputs, with its figures
+#   scripts/fuzz.sh [long] decrypt_text users_file ...   only these targets
 # FUZZ_JOBS targets run at a time (default 2). Any crash, leak, sanitizer report, broken property, timeout
 # or memory blow-up fails the script; the input that caused it is kept in build/fuzz/work/artifacts. Inputs
 # found to be new go to build/fuzz/work/corpus, never into the seeds in fuzz/corpus. Runs may overlap (a
@@ -9,13 +10,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mode=${1:-bounded}
-case "$mode" in
-  bounded) limit=(-max_total_time="${FUZZ_SECONDS:-10}") ;;
-  long) limit=(-runs=10000000) ;;
-  *) echo "usage: $0 [long]" >&2; exit 2 ;;
-esac
-targets=(decrypt_text take_field practice_settings users_file)
+all_targets=(decrypt_text take_field practice_settings users_file)
+mode=bounded
+limit=(-max_total_time="${FUZZ_SECONDS:-10}")
+if [ "${1:-}" = long ]; then
+  mode=long
+  limit=(-runs=10000000)
+  shift
+fi
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
+for target in "${targets[@]}"; do
+  if [[ " ${all_targets[*]} " != *" $target "* ]]; then
+    echo "usage: $0 [long] [${all_targets[*]}]" >&2
+    exit 2
+  fi
+done
 
 mkdir -p build
 (
