@@ -43,10 +43,13 @@ run=$(mktemp -d "$work/$mode.XXXXXX")
 
 # Runs one target and leaves either a summary line or a failure note behind.
 fuzz_one() {
-  local target=$1 log="$run/$1.log" start status=0
+  local target=$1 log="$run/$1.log" start status=0 size=()
+  # Each users-file input is loaded, saved and loaded again. All its code is reached by inputs of a few
+  # hundred bytes; past a kilobyte (five full lines) the runs only slow to a few hundred a second.
+  [ "$target" != users_file ] || size=(-max_len=1024)
   mkdir -p "$work/corpus/$target"
   start=$(date +%s)
-  "build/fuzz/fuzz/fuzz_$target" "${limit[@]}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
+  "build/fuzz/fuzz/fuzz_$target" "${limit[@]}" "${size[@]}" -rss_limit_mb=2048 -malloc_limit_mb=2048 -timeout=10 \
     -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" \
     "$work/corpus/$target" "fuzz/corpus/$target" >"$log" 2>&1 || status=$?
   # A report that did not stop the run still counts.
