@@ -4,13 +4,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev g++-mingw-w64-i686 xvfb xauth wine wine64 wine32:i386 x11-utils imagemagick)
+packages=(cmake g++ python3 googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev g++-mingw-w64-i686 xvfb xauth wine wine64 wine32:i386 x11-utils imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" != 0 ]; then
+    echo "setup: these packages are missing and only root can install them: ${missing[*]}" >&2
+    echo "setup: run ./scripts/setup.sh as root (or sudo), or install them first" >&2
+    exit 1
+  fi
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     dpkg --add-architecture i386
   fi

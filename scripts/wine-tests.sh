@@ -8,12 +8,9 @@ trap wine_cleanup EXIT
 
 bin=build/win32/bin
 tests=(movra_win32_tests.exe movra_widgets_win32_tests.exe movra_app_win32_tests.exe)
-for t in "${tests[@]}"; do
-  if [ ! -f "$bin/$t" ]; then
-    echo "wine-tests: $bin/$t not found; build it with: cmake --preset win32 && cmake --build --preset win32" >&2
-    exit 1
-  fi
-done
+# Always the programs of the sources as they are now: an edit since the last build is built first.
+[ -f build/win32/CMakeCache.txt ] || cmake --preset win32 >/dev/null
+cmake --build --preset win32 -j"$(nproc)" >/dev/null
 
 start_xvfb
 new_prefix "$PWD/build/wine-test"
@@ -36,11 +33,18 @@ done
 prefix_started=0
 echo "wine-tests: screenshots in build/screenshots: $(cd build/screenshots && ls -- *.png 2>/dev/null | tr '\n' ' ')"
 
-# One closing line for all the programs, from GoogleTest's own reports.
+# One closing line for all the programs, from GoogleTest's own reports. A program that died before its
+# report was complete counts as one failure, and the others still count.
 ran=0 failed=0
-for xml in build/test-results/*.xml; do
-  [ -f "$xml" ] || continue
-  head=$(grep -m1 -o '<testsuites [^>]*' "$xml")
+for t in "${tests[@]}"; do
+  xml="build/test-results/${t%.exe}.xml"
+  head=$(grep -m1 -o '<testsuites [^>]*' "$xml" 2>/dev/null || true)
+  if [ -z "$head" ] || ! grep -q '</testsuites>' "$xml"; then
+    echo "wine-tests: $t left no complete report"
+    failed=$((failed + 1))
+    status=1
+    continue
+  fi
   ran=$((ran + $(sed -E 's/.* tests="([0-9]+)".*/\1/' <<<"$head")))
   failed=$((failed + $(sed -E 's/.* failures="([0-9]+)".*/\1/' <<<"$head")))
 done
