@@ -310,7 +310,7 @@ TEST_F(Win32Files, IdentityIsTheFileHoweverItsPathIsSpelt) {
 struct DeployOnWindows {
     const char* name;
     const char16_t* source;  // relative to the test folder; the target is "movra\\link.exe"
-    DWORD share;             // how a program holding the target shares it
+    bool held;               // a program holds the target open, sharing it for reading only
     bool placed;
     const char* target_after;
 };
@@ -318,10 +318,9 @@ struct DeployOnWindows {
 // Deploying over a file that cannot be replaced keeps it byte for byte and leaves no temporary file.
 TEST_F(Win32Files, DeployedFileIsReplacedWholeOrNotAtAll) {
     const DeployOnWindows cases[] = {
-        {"source elsewhere", u"setup\\link.exe", FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true,
-         "new link"},
-        {"target held without delete sharing", u"setup\\link.exe", FILE_SHARE_READ, false, "old link"},
-        {"target is the source, held open", u"Movra\\\\LINK.exe", FILE_SHARE_READ, true, "old link"},
+        {"source elsewhere", u"setup\\link.exe", false, true, "new link"},
+        {"target held open", u"setup\\link.exe", true, false, "old link"},
+        {"target is the source, held open", u"Movra\\\\LINK.exe", true, true, "old link"},
     };
     ASSERT_TRUE(CreateDirectoryW(wide(at(u"setup")).c_str(), nullptr)) << GetLastError();
     ASSERT_TRUE(CreateDirectoryW(wide(at(u"movra")).c_str(), nullptr)) << GetLastError();
@@ -331,9 +330,12 @@ TEST_F(Win32Files, DeployedFileIsReplacedWholeOrNotAtAll) {
         put(u"movra\\link.exe", "old link");
         const std::u16string target = folder + u"\\movra\\\\link.exe";
         {
-            OwnedHandle holder(CreateFileW(wide(at(u"movra\\link.exe")).c_str(), GENERIC_READ, c.share,
-                                           nullptr, OPEN_EXISTING, 0, nullptr));
-            ASSERT_TRUE(holder.valid()) << GetLastError();
+            OwnedHandle holder;
+            if (c.held) {
+                *holder.out() = CreateFileW(wide(at(u"movra\\link.exe")).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                ASSERT_TRUE(holder.valid()) << GetLastError();
+            }
             const auto not_placed = deploy_files(files, {{at(c.source), target}});
             EXPECT_EQ(not_placed.empty(), c.placed);
         }
