@@ -1,6 +1,7 @@
 #include "installer/deployment.h"
 
 #include "platform/errors.h"
+#include "platform/utf8.h"
 
 namespace movra {
 
@@ -25,7 +26,9 @@ bool place_file(FileSystem& files, const Deployment& file) {
     try {
         replace_through_temporary(files, file.target, [&](const std::u16string& temporary) {
             if (const std::uint32_t code = files.copy_file(file.source, temporary))
-                throw IoError("Bestand kan niet worden gekopieerd", code);
+                throw IoError("Bestand kan niet worden gekopieerd: " + to_utf8(temporary) + " (code " +
+                                  std::to_string(code) + ")",
+                              code);
         });
     } catch (const IoError&) {
         return false;
