@@ -67,7 +67,7 @@ void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind
     c.zorvex_sleutel = u"Software\\Halvern\\ZorVEX\\";
 
     c.progpad = read_program_files_dir(platform.registry);
-    c.temppad = platform.system.temp_folder();
+    c.temppad = temp_folder(platform.system);
 
     if (kind == ProgramKind::installer) {
         const std::u16string registered = folder_part(strip_leading_quote(read_registered_command(platform.registry, c)));

@@ -20,6 +20,15 @@ std::u16string unscramble_field(std::u16string_view field, std::uint16_t key, st
     return plain.substr(prefix_length, kept);
 }
 
+// The written rows, marked, from row 0 on, and every row below them emptied: the table that a reload of
+// the users file gives. A reload puts line n into row n and keeps the rows below the last line, so a
+// table left with gaps would show a user twice and refuse the next save.
+void show_written_users(UserTable& table, std::vector<UserTable::Row> written) {
+    for (UserTable::Row& row : written)
+        row[col_mark] = u"x";
+    table.replace_from_top(std::move(written));
+}
+
 }  // namespace
 
 std::vector<std::u16string> practice_settings_lines(const PracticeRecord& record) {
@@ -48,12 +57,15 @@ void save_practice_files(Platform& platform, const InstallContext& context, cons
     replace_text_file(platform.files, platform.system, context.inifile, practice_settings_lines(record));
 
     std::vector<std::u16string> lines;
+    std::vector<UserTable::Row> written;
     for (std::size_t row = 0; row < table.row_count(); ++row) {
         if (!table.has_user(row)) continue;
         if (table.cell(row, col_user_key).empty()) table.set_cell(row, col_user_key, platform.system.new_guid());
         lines.push_back(users_file_line(table.row(row), platform.random, keys));
+        written.push_back(table.row(row));
     }
     replace_text_file(platform.files, platform.system, context.usersfile, lines);
+    show_written_users(table, std::move(written));
 }
 
 std::optional<PracticeSettings> read_practice_settings(const Platform& platform, std::u16string_view path) {

@@ -38,6 +38,7 @@ std::u16string users_file_line(const UserTable::Row& row, Random& random, const 
 
 // Writes both files, each replaced atomically, the practice settings file first. Every row with a user
 // name is written, in table order; a written row without a user key gets a new one in the table first.
+// Once both are written, the table holds the written rows from row 0 on, marked, and nothing below them.
 void save_practice_files(Platform& platform, const InstallContext& context, const PracticeRecord& record,
                          UserTable& table, const UsersFileKeys& keys = {});
 

@@ -24,6 +24,8 @@ public:
     const Row& row(std::size_t row) const { return rows_.at(row); }
 
     bool has_user(std::size_t row) const { return !cell(row, col_name).empty(); }
+    // Rows 0 to n-1 become `rows`, every row below them is emptied; the table keeps its size.
+    void replace_from_top(std::vector<Row> rows);
 
 private:
     std::vector<Row> rows_;

@@ -23,8 +23,8 @@ public:
     ui::Label Label16{&Panel5, "Label16", u"Wachtwoord", 289, 223};
     ui::Label Label1{&Panel5, "Label1", u"Movra gebruiker sleutel", 369, 223};
 
-    // Steps 1 and 2 of the installer's removal only: the row where the walk stops keeps its content and
-    // the save button keeps its state.
+    // Steps 1 and 2 of the installer's removal: the row where the walk stops keeps its content, unless the
+    // walk stopped because the table ended, and the save button keeps its state.
     void AdvColumnGrid1ClickCell(std::size_t row, std::size_t column) override;
 
 protected:

@@ -1,5 +1,8 @@
 #include "installer/deployment.h"
 
+#include "platform/errors.h"
+#include "platform/utf8.h"
+
 namespace movra {
 
 std::vector<Deployment> deployed_files(const InstallContext& c) {
@@ -10,17 +13,36 @@ std::vector<Deployment> deployed_files(const InstallContext& c) {
     };
 }
 
+namespace {
+
+// The copy goes to a temporary name first, so that a copy that fails part-way, or a target that cannot
+// be replaced (a running link application), leaves the installed file as it was.
+bool place_file(FileSystem& files, const Deployment& file) {
+    if (!files.file_exists(file.source))
+        return false;
+    // Started from the program folder itself: the file is already where it belongs.
+    if (same_file(files, file.source, file.target))
+        return true;
+    try {
+        replace_through_temporary(files, file.target, [&](const std::u16string& temporary) {
+            if (const std::uint32_t code = files.copy_file(file.source, temporary))
+                throw IoError("Bestand kan niet worden gekopieerd: " + to_utf8(temporary) + " (code " +
+                                  std::to_string(code) + ")",
+                              code);
+        });
+    } catch (const IoError&) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::vector<std::u16string> deploy_files(FileSystem& files, const std::vector<Deployment>& deployments) {
     std::vector<std::u16string> not_placed;
-    for (const auto& [source, target] : deployments) {
-        if (!files.file_exists(source)) {
-            not_placed.push_back(target);
-            continue;
-        }
-        // A target in use cannot be deleted; the copy then fails too and the old file stays.
-        files.delete_file(target);
-        if (files.copy_file(source, target) != 0) not_placed.push_back(target);
-    }
+    for (const Deployment& file : deployments)
+        if (!place_file(files, file))
+            not_placed.push_back(file.target);
     return not_placed;
 }
 

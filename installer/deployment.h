@@ -16,8 +16,8 @@ struct Deployment {
 // The link application, its toolbar bitmap and the practice-data editor, from beside the installer.
 std::vector<Deployment> deployed_files(const InstallContext& context);
 
-// Puts each file in place: an installed target is deleted only when its source is there to replace it,
-// and the copy never overwrites. Returns the targets that could not be put in place.
+// Puts each file in place: a target that is its own source counts as placed and is left alone, any other
+// is replaced whole or not at all. Returns the targets that could not be put in place.
 std::vector<std::u16string> deploy_files(FileSystem& files, const std::vector<Deployment>& deployments);
 
 // After the program-folder chooser: `progpad` is the chosen (or kept) base folder, and the program

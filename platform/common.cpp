@@ -22,6 +22,35 @@ void ensure_folder(FileSystem& files, std::u16string_view path) {
     if (!files.folder_exists(path)) files.create_folder(path);
 }
 
+bool same_file(const FileSystem& files, std::u16string_view first, std::u16string_view second) {
+    FileIdentity one, other;
+    return files.identify_file(first, one) == 0 && files.identify_file(second, other) == 0 && one == other;
+}
+
+void replace_through_temporary(FileSystem& files, std::u16string_view path,
+                               const std::function<void(const std::u16string& temporary)>& make_temporary) {
+    const std::u16string temporary = std::u16string(path) + u".new";
+    // A temporary file that an interrupted run left behind would stop a copy, which never overwrites.
+    files.delete_file(temporary);
+    try {
+        make_temporary(temporary);
+        files.replace_file(temporary, path);
+    } catch (...) {
+        files.delete_file(temporary);
+        throw;
+    }
+}
+
+std::u16string temp_folder(const SystemFacts& system) {
+    const std::u16string reported = system.temp_path();
+    std::u16string folder;
+    if (system.long_path(reported, folder) != 0 || folder.empty())
+        folder = reported;
+    if (folder.empty() || folder.back() != u'\\')
+        folder += u'\\';
+    return folder;
+}
+
 std::u16string format_guid(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3,
                            const std::uint8_t (&data4)[8]) {
     char text[39];

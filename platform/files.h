@@ -3,10 +3,19 @@
 // once in text_file.h for every backend.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace movra {
+
+// Which file a path leads to, as Windows tells it: two paths name the same file when both numbers agree,
+// however differently the paths are spelt.
+struct FileIdentity {
+    std::uint32_t volume_serial = 0;
+    std::uint64_t file_index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 class FileSystem {
 public:
@@ -31,7 +40,18 @@ public:
     virtual void write_file(std::u16string_view path, std::string_view bytes) = 0;
     // Moves `from` over `to`, replacing it, written through to disk. Throws IoError.
     virtual void replace_file(std::u16string_view from, std::u16string_view to) = 0;
+    // The identity of an existing file. Returns the system code, 0 on success.
+    virtual std::uint32_t identify_file(std::u16string_view path, FileIdentity& identity) const = 0;
 };
+
+// Both paths lead to one existing file. A file that cannot be identified is taken for a different one.
+bool same_file(const FileSystem& files, std::u16string_view first, std::u16string_view second);
+
+// Makes the new content of `path` under a temporary name beside it (`make_temporary` creates that file
+// and throws IoError when it cannot) and moves it over `path`. On any failure the old file stays as it
+// was, the temporary file is removed and the error is thrown on.
+void replace_through_temporary(FileSystem& files, std::u16string_view path,
+                               const std::function<void(const std::u16string& temporary)>& make_temporary);
 
 // Creates the folder when no folder of that name exists. Only the last level is created.
 void ensure_folder(FileSystem& files, std::u16string_view path);

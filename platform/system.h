@@ -15,8 +15,11 @@ public:
     virtual ~SystemFacts() = default;
 
     virtual bool is_admin() const = 0;
-    // Long form, with a trailing backslash.
-    virtual std::u16string temp_folder() const = 0;
+    // The temporary folder as the system reports it (TMP or TEMP), with its trailing backslash: it may hold
+    // short (8.3) names, and the folder need not exist. Throws SystemError.
+    virtual std::u16string temp_path() const = 0;
+    // The long form of an existing path. Returns the system code, 0 on success.
+    virtual std::uint32_t long_path(std::u16string_view path, std::u16string& long_form) const = 0;
     virtual std::u16string program_path() const = 0;
     // A new random GUID as {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, upper case.
     virtual std::u16string new_guid() = 0;
@@ -25,6 +28,10 @@ public:
     virtual std::string to_ansi(std::u16string_view text) const = 0;
     virtual std::u16string from_ansi(std::string_view bytes) const = 0;
 };
+
+// The temporary folder in its long form, with a trailing backslash; as reported when no long form can be
+// made (TMP or TEMP names a folder that does not exist), since only the report shows it.
+std::u16string temp_folder(const SystemFacts& system);
 
 // 16 bytes in the order in which Windows prints a GUID's fields.
 std::u16string format_guid(std::uint32_t data1, std::uint16_t data2, std::uint16_t data3,

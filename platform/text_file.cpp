@@ -27,14 +27,8 @@ void replace_text_file(FileSystem& files, const SystemFacts& system, std::u16str
         bytes += system.to_ansi(line);
         bytes += "\r\n";
     }
-    const std::u16string temporary = std::u16string(path) + u".new";
-    try {
-        files.write_file(temporary, bytes);
-        files.replace_file(temporary, path);
-    } catch (...) {
-        files.delete_file(temporary);
-        throw;
-    }
+    replace_through_temporary(files, path,
+                              [&](const std::u16string& temporary) { files.write_file(temporary, bytes); });
 }
 
 }  // namespace movra

@@ -40,6 +40,14 @@ std::u16string FakeSystem::new_guid() {
     return format_guid(++guids_made, 0, 0, tail);
 }
 
+std::uint32_t FakeSystem::long_path(std::u16string_view path, std::u16string& long_form) const {
+    if (long_path_failure != 0)
+        return long_path_failure;
+    const auto known = long_forms.find(std::u16string(path));
+    long_form = known == long_forms.end() ? std::u16string(path) : known->second;
+    return 0;
+}
+
 std::string FakeSystem::to_ansi(std::u16string_view text) const { return to_windows1252(text); }
 std::u16string FakeSystem::from_ansi(std::string_view bytes) const { return from_windows1252(bytes); }
 

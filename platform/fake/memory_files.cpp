@@ -74,19 +74,32 @@ void MemoryFileSystem::create_folder(std::u16string_view path) {
     folders_.insert(normal);
 }
 
+void MemoryFileSystem::store(const std::u16string& normal, std::string bytes) {
+    if (!file_indexes_.count(normal))
+        file_indexes_[normal] = next_file_index_++;
+    files_[normal] = std::move(bytes);
+}
+
 std::uint32_t MemoryFileSystem::delete_file(std::u16string_view path) {
     if (const std::uint32_t code = injected(FileOp::delete_file, path)) return code;
-    return files_.erase(normalise_path(path)) ? 0 : status::file_not_found;
+    const std::u16string normal = normalise_path(path);
+    file_indexes_.erase(normal);
+    return files_.erase(normal) ? 0 : status::file_not_found;
 }
 
 std::uint32_t MemoryFileSystem::copy_file(std::u16string_view from, std::u16string_view to) {
-    if (const std::uint32_t code = injected(FileOp::copy_file, to)) return code;
     const auto source = files_.find(normalise_path(from));
     if (source == files_.end()) return status::file_not_found;
     const std::u16string target = normalise_path(to);
     if (files_.count(target) || folders_.count(target)) return status::file_exists;
     if (!folders_.count(parent_of(target))) return status::path_not_found;
-    files_[target] = source->second;
+    if (const std::uint32_t code = injected(FileOp::copy_file, to)) {
+        // Like a disk that fills up part-way: the start of the copy is there.
+        if (partial_write > 0)
+            store(target, source->second.substr(0, std::min(partial_write, source->second.size())));
+        return code;
+    }
+    store(target, source->second);
     return 0;
 }
 
@@ -113,7 +126,7 @@ void MemoryFileSystem::write_file(std::u16string_view path, std::string_view byt
     if (!folders_.count(parent_of(normal))) fail("Bestand kan niet worden aangemaakt", path, status::path_not_found);
     if (folders_.count(normal)) fail("Bestand kan niet worden aangemaakt", path, status::access_denied);
     const std::uint32_t code = injected(FileOp::write_file, path);
-    files_[normal] = std::string(code ? bytes.substr(0, std::min(partial_write, bytes.size())) : bytes);
+    store(normal, std::string(code ? bytes.substr(0, std::min(partial_write, bytes.size())) : bytes));
     if (code != 0) fail("Bestand kan niet worden geschreven", path, code);
 }
 
@@ -123,9 +136,28 @@ void MemoryFileSystem::replace_file(std::u16string_view from, std::u16string_vie
     if (code == 0 && source == files_.end()) code = status::file_not_found;
     if (code == 0 && folders_.count(normalise_path(to))) code = status::access_denied;
     if (code != 0) fail("Bestand kan niet worden vervangen", to, code);
+    const std::u16string from_normal = source->first;
+    const std::u16string to_normal = normalise_path(to);
+    if (from_normal == to_normal)
+        return;
     std::string bytes = std::move(source->second);
     files_.erase(source);
-    files_[normalise_path(to)] = std::move(bytes);
+    files_[to_normal] = std::move(bytes);
+    file_indexes_[to_normal] = file_indexes_.at(from_normal);
+    file_indexes_.erase(from_normal);
+}
+
+std::uint32_t MemoryFileSystem::identify_file(std::u16string_view path, FileIdentity& identity) const {
+    if (const std::uint32_t code = injected(FileOp::identify_file, path))
+        return code;
+    const std::u16string normal = normalise_path(path);
+    const auto index = file_indexes_.find(normal);
+    if (index == file_indexes_.end())
+        return folders_.count(parent_of(normal)) ? status::file_not_found : status::path_not_found;
+    // One volume per drive letter.
+    identity.volume_serial = normal.empty() ? 0 : normal.front();
+    identity.file_index = index->second;
+    return 0;
 }
 
 void MemoryFileSystem::add_folder(std::u16string_view path) {
@@ -136,7 +168,7 @@ void MemoryFileSystem::add_folder(std::u16string_view path) {
 void MemoryFileSystem::add_file(std::u16string_view path, std::string_view bytes) {
     const std::u16string normal = normalise_path(path);
     add_folder(parent_of(normal));
-    files_[normal] = std::string(bytes);
+    store(normal, std::string(bytes));
 }
 
 std::string MemoryFileSystem::contents(std::u16string_view path) const {

@@ -1,6 +1,7 @@
 #pragma once
 // A file system in memory for tests: drive C: exists, names compare without regard to letter case,
-// runs of separators count as one, and any operation can be made to fail.
+// runs of separators count as one, and any operation can be made to fail. Every file has an identity of
+// its own that stays with it when it is moved over another.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,7 +12,15 @@
 
 namespace movra {
 
-enum class FileOp { create_folder, delete_file, copy_file, read_file, write_file, replace_file };
+enum class FileOp {
+    create_folder,
+    delete_file,
+    copy_file,
+    read_file,
+    write_file,
+    replace_file,
+    identify_file
+};
 
 class MemoryFileSystem : public FileSystem {
 public:
@@ -26,6 +35,7 @@ public:
     std::string read_file(std::u16string_view path) const override;
     void write_file(std::u16string_view path, std::string_view bytes) override;
     void replace_file(std::u16string_view from, std::u16string_view to) override;
+    std::uint32_t identify_file(std::u16string_view path, FileIdentity& identity) const override;
 
     // Test set-up and inspection. Folders are created with their parents.
     void add_folder(std::u16string_view path);
@@ -35,15 +45,20 @@ public:
     std::map<std::u16string, std::string> snapshot() const;
 
     // Decides per call whether an operation fails: return a system code, or 0 to let it pass.
-    // For write_file the path is the file written; `partial_write` bytes still reach it before the failure.
+    // For write_file and copy_file the path is the file written; `partial_write` bytes still reach it
+    // before the failure.
     std::function<std::uint32_t(FileOp, std::u16string_view path)> fault;
     std::size_t partial_write = 0;
 
 private:
     std::uint32_t injected(FileOp op, std::u16string_view path) const;
+    // Stores the bytes under the normalised path; a file that is new there gets a new identity.
+    void store(const std::u16string& normal, std::string bytes);
 
     std::set<std::u16string> folders_;
     std::map<std::u16string, std::string> files_;
+    std::map<std::u16string, std::uint64_t> file_indexes_;
+    std::uint64_t next_file_index_ = 1;
 };
 
 // Upper case, forward slashes turned into backslashes, runs of backslashes collapsed, no trailing one.

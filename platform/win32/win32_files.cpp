@@ -160,4 +160,23 @@ void Win32FileSystem::replace_file(std::u16string_view from, std::u16string_view
     }
 }
 
+std::uint32_t Win32FileSystem::identify_file(std::u16string_view path, FileIdentity& identity) const {
+    // No access rights asked: the file's attributes can be read even while a running program or another
+    // writer holds it without sharing.
+    FileHandle file(CreateFileW(win32::wide(path).c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid()) {
+        return GetLastError();
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file.get(), &information)) {
+        return GetLastError();
+    }
+    identity.volume_serial = information.dwVolumeSerialNumber;
+    identity.file_index =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    return 0;
+}
+
 }  // namespace movra

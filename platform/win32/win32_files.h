@@ -15,6 +15,7 @@ class Win32FileSystem : public FileSystem {
     std::string read_file(std::u16string_view path) const override;
     void write_file(std::u16string_view path, std::string_view bytes) override;
     void replace_file(std::u16string_view from, std::u16string_view to) override;
+    std::uint32_t identify_file(std::u16string_view path, FileIdentity& identity) const override;
 };
 
 }  // namespace movra

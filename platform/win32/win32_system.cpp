@@ -59,18 +59,28 @@ bool Win32System::is_admin() const {
     return CheckTokenMembership(nullptr, administrators.get(), &member) && member;
 }
 
-std::u16string Win32System::temp_folder() const {
-    const std::wstring reported =
+std::u16string Win32System::temp_path() const {
+    return win32::from_wide(
         grow_and_call([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); },
-                      "Tijdelijke map kan niet worden bepaald");
-    // GetTempPathW may hand back 8.3 names (from TMP/TEMP); callers compare and show the long form.
-    std::wstring folder = grow_and_call(
-        [&](wchar_t* buffer, DWORD size) { return GetLongPathNameW(reported.c_str(), buffer, size); },
-        "Tijdelijke map kan niet worden bepaald");
-    if (folder.empty() || folder.back() != L'\\') {
-        folder += L'\\';
+                      "Tijdelijke map kan niet worden bepaald"));
+}
+
+std::uint32_t Win32System::long_path(std::u16string_view path, std::u16string& long_form) const {
+    const std::wstring short_form = win32::wide(path);
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD result =
+            GetLongPathNameW(short_form.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (result == 0) {
+            return GetLastError();
+        }
+        if (result < buffer.size()) {
+            buffer.resize(result);
+            long_form = win32::from_wide(buffer);
+            return 0;
+        }
+        buffer.resize(result);
     }
-    return win32::from_wide(folder);
 }
 
 std::u16string Win32System::program_path() const {

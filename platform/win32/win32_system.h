@@ -7,7 +7,8 @@ namespace movra {
 class Win32System : public SystemFacts {
   public:
     bool is_admin() const override;
-    std::u16string temp_folder() const override;
+    std::u16string temp_path() const override;
+    std::uint32_t long_path(std::u16string_view path, std::u16string& long_form) const override;
     std::u16string program_path() const override;
     std::u16string new_guid() override;
     LocalTime local_time() const override;

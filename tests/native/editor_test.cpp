@@ -1,6 +1,7 @@
 // Where the practice-data editor differs from the installer's main window.
 #include <gtest/gtest.h>
 
+#include "core/practice_files.h"
 #include "editor/unit1.h"
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
@@ -13,6 +14,11 @@ namespace movra {
 namespace {
 
 using Messages = std::vector<std::u16string>;
+
+std::u16string to_u16(std::size_t number) {
+    const std::string text = std::to_string(number);
+    return std::u16string(text.begin(), text.end());
+}
 const std::u16string movra_folder = u"C:\\Program Files (x86)\\movra\\";
 
 class EditorTest : public ::testing::Test {
@@ -114,15 +120,62 @@ TEST_F(EditorTest, RemovalMovesRowsUpWithoutEmptyingOrEnablingSave) {
     EXPECT_EQ(cell(10, col_name), u"unmarked") << "a row without a mark is left alone";
 }
 
-TEST_F(EditorTest, RemovalStopsAtTheLastRow) {
+// The walk that stops because the table ends empties the last row, which it copied up.
+struct EndOfTableCase {
+    const char* name;
+    std::size_t users;  // marked users from row 0 on, loaded from the users file
+    std::size_t clicked;
+};
+
+const EndOfTableCase end_of_table_cases[] = {
+    {"FullTableFirstRowClicked", UserTable::shown_rows, 0},
+    {"FullTableLastRowClicked", UserTable::shown_rows, UserTable::shown_rows - 1},
+    {"RowsPastTheShownOnes", 250, 0},
+};
+
+void PrintTo(const EndOfTableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EditorEndOfTable : public EditorTest, public ::testing::WithParamInterface<EndOfTableCase> {};
+
+TEST_P(EditorEndOfTable, LeavesNoUserTwiceAndTheNextSaveGoesThrough) {
+    const EndOfTableCase& c = GetParam();
+    std::string lines;
+    {
+        UserTable table;
+        for (std::size_t row = 0; row < c.users; ++row)
+            table.set_cell(row, col_name, u"user " + to_u16(row));
+        lines = "";
+        for (std::size_t row = 0; row < c.users; ++row)
+            lines += to_windows1252(users_file_line(table.row(row), random)) + "\r\n";
+    }
+    files.add_file(movra_folder + u"Movra_users.ini", lines);
+    files.add_file(movra_folder + u"Movra_koppelapplicatie.ini",
+                   "De Linde\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
     start();
     UserTable& store = form->AdvColumnGrid1.store();
-    for (std::size_t row = 0; row < store.row_count(); ++row) store.set_cell(row, col_mark, u"x");
-    store.set_cell(store.row_count() - 1, col_name, u"last");
-    form->AdvColumnGrid1.user_click_cell(0, col_mark);
-    EXPECT_EQ(store.row_count(), UserTable::shown_rows);
-    EXPECT_EQ(cell(store.row_count() - 2, col_name), u"last");
+    ASSERT_EQ(store.row_count(), std::max(c.users, UserTable::shown_rows));
+    form->Button2.set_enabled(false);
+
+    form->AdvColumnGrid1.user_click_cell(c.clicked, col_mark);
+    const std::size_t last = store.row_count() - 1;
+    for (std::size_t column = 0; column < UserTable::columns; ++column)
+        EXPECT_EQ(cell(last, column), u"");
+    if (c.clicked < last) {
+        EXPECT_EQ(cell(last - 1, col_name), u"user " + to_u16(last));
+    }
+    EXPECT_EQ(cell(c.clicked, col_name), c.clicked < last ? u"user " + to_u16(c.clicked + 1) : u"");
+    EXPECT_FALSE(form->Button2.enabled()) << "a removal does not enable saving in the editor";
+
+    form->ed_plaats.user_type(u"Utrecht");
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_EQ(read_text_lines(files, system, form->context.usersfile).size(), c.users - 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorEndOfTable, ::testing::ValuesIn(end_of_table_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, DuplicatesAreRefusedWithOneMessage) {
     start();

@@ -1,6 +1,7 @@
 // Each step of the save, the install action and the start-up made to fail in turn, one table per action:
 // what the user is shown, where the action stops, that the files saved before stay byte for byte and that
 // nothing is reported as done that was not.
+#include <algorithm>
 #include <set>
 
 #include "editor/unit1.h"
@@ -383,8 +384,8 @@ std::vector<InstallCase> install_cases() {
          Before::installed,
          [](MemoryRegistry&, MemoryFileSystem& f) {
              f.fault = [](FileOp op, std::u16string_view path) {
-                 return fail_when(op, path, FileOp::delete_file, u"koppelapplicatie.exe",
-                                  status::sharing_violation);
+                 return fail_when(op, path, FileOp::replace_file, u"koppelapplicatie.exe",
+                                  status::access_denied);
              };
          },
          deployed_then({not_placed(link_target), not_done_line}),
@@ -492,6 +493,215 @@ TEST_P(InstallFault, StopsWhereItFailsAndClaimsNothingItDidNotDo) {
 
 INSTANTIATE_TEST_SUITE_P(Install, InstallFault, ::testing::ValuesIn(install_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// Putting the deployed files in place: started from the program folder itself, or with copies and
+// replacements that fail. The installed version of a file stays byte for byte unless the new one is
+// placed whole, and no temporary file is left.
+
+struct DeployCase {
+    const char* name;
+    const char16_t* program;  // where the installer runs from; its folder holds the three sources
+    FileOp failing;
+    const char16_t* failing_path;  // the failing call's path holds this; nullptr: nothing fails
+    std::uint32_t code;
+    std::size_t partial;               // bytes of a failing copy that reach the temporary file
+    Lines progress;                    // after "Programma installatie in ..."
+    std::string link, bitmap, editor;  // the installed files afterwards
+};
+
+std::vector<DeployCase> deploy_cases() {
+    const char16_t* from_setup = u"C:\\setup\\movra_install.exe";
+    // The README's way: the three new files unpacked beside the installed link application.
+    const char16_t* from_program_folder = u"C:\\Program Files (x86)\\movra\\movra_install.exe";
+    const char16_t* in_other_letter_case = u"c:\\PROGRAM FILES (X86)\\Movra\\movra_install.exe";
+    const FileOp none = FileOp::identify_file;
+    return {
+        {"FromTheProgramFolder",
+         from_program_folder,
+         none,
+         nullptr,
+         0,
+         0,
+         {done_line},
+         "link v1",
+         "bitmap v1",
+         "editor v2"},
+        {"FromTheProgramFolderInOtherLetterCase",
+         in_other_letter_case,
+         none,
+         nullptr,
+         0,
+         0,
+         {done_line},
+         "link v1",
+         "bitmap v1",
+         "editor v2"},
+        // Not known to be the same file: copied beside itself and moved over itself, still whole.
+        {"FromTheProgramFolderWithoutIdentity",
+         from_program_folder,
+         FileOp::identify_file,
+         u"movra",
+         status::access_denied,
+         0,
+         {done_line},
+         "link v1",
+         "bitmap v1",
+         "editor v2"},
+        {"LinkCopyDiskFullHalfway",
+         from_setup,
+         FileOp::copy_file,
+         u"koppelapplicatie.exe",
+         status::disk_full,
+         3,
+         {not_placed(link_target), not_done_line},
+         "link v1",
+         "bitmap v2",
+         "editor v2"},
+        {"BitmapCopyRefused",
+         from_setup,
+         FileOp::copy_file,
+         u"movra.bmp",
+         status::access_denied,
+         0,
+         {not_placed(icon_target), not_done_line},
+         "link v2",
+         "bitmap v1",
+         "editor v2"},
+        {"LinkApplicationRunning",
+         from_setup,
+         FileOp::replace_file,
+         u"koppelapplicatie.exe",
+         status::access_denied,
+         0,
+         {not_placed(link_target), not_done_line},
+         "link v1",
+         "bitmap v2",
+         "editor v2"},
+        {"EditorReplaceRefused",
+         from_setup,
+         FileOp::replace_file,
+         u"Movra_praktijkgegevens.exe",
+         status::sharing_violation,
+         0,
+         {not_placed(editor_target), not_done_line},
+         "link v2",
+         "bitmap v2",
+         "editor v1"},
+        {"IdentityUnknown",
+         from_setup,
+         FileOp::identify_file,
+         u"",
+         status::access_denied,
+         0,
+         {done_line},
+         "link v2",
+         "bitmap v2",
+         "editor v2"},
+    };
+}
+
+void PrintTo(const DeployCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DeployFault : public FaultTest, public ::testing::WithParamInterface<DeployCase> {};
+
+TEST_P(DeployFault, KeepsTheInstalledFileUnlessTheNewOneIsPlacedWhole) {
+    const DeployCase& c = GetParam();
+    save_earlier();
+    system.program = c.program;
+    const std::u16string source_folder = folder_part(system.program);
+    // An earlier install; the new sources beside the installer, which may be those very files.
+    files.add_file(link_target, "link v1");
+    files.add_file(icon_target, "bitmap v1");
+    files.add_file(editor_target, "editor v1");
+    if (!files.file_exists(source_folder + u"Movra_zorvex_koppelapplicatie.exe")) {
+        files.add_file(source_folder + u"Movra_zorvex_koppelapplicatie.exe", "link v2");
+        files.add_file(source_folder + u"movra.bmp", "bitmap v2");
+    }
+    files.add_file(source_folder + u"Movra_praktijkgegevens.exe", "editor v2");
+    start();
+    files.partial_write = c.partial;
+    files.fault = [&c](FileOp op, std::u16string_view path) {
+        return c.failing_path && op == c.failing && contains(path, c.failing_path) ? c.code : 0u;
+    };
+    form->inserttoregbtn.user_click();
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    Lines expected{start_line, registry_line, folder_line, deploy_line};
+    expected.insert(expected.end(), c.progress.begin(), c.progress.end());
+    EXPECT_EQ(progress->Memo1.lines(), expected);
+    EXPECT_EQ(files.contents(link_target), c.link);
+    EXPECT_EQ(files.contents(icon_target), c.bitmap);
+    EXPECT_EQ(files.contents(editor_target), c.editor);
+    for (const auto& [path, bytes] : files.snapshot())
+        EXPECT_FALSE(path.ends_with(u".NEW")) << "temporary file left: " << to_utf8(path);
+    EXPECT_EQ(read_registered_command(registry, form->context),
+              u"\"" + movra_folder + u"Movra_zorvex_koppelapplicatie.exe\"");
+    EXPECT_TRUE(files.file_exists(log_path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deploy, DeployFault, ::testing::ValuesIn(deploy_cases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------------------
+// The temporary folder, which only the report shows: start-up never stops for it.
+
+struct TempCase {
+    const char* name;
+    Program program;
+    const char16_t* reported;   // what the system gives as the temporary path
+    const char16_t* long_form;  // the long form of that path; nullptr when asking for it fails
+    std::uint32_t failure;
+    const char16_t* temppad;
+};
+
+const TempCase temp_cases[] = {
+    {"ShortNamesBecomeLong", Program::installer, u"C:\\users\\ROOT~1\\Temp\\",
+     u"C:\\users\\root_user\\Temp\\", 0, u"C:\\users\\root_user\\Temp\\"},
+    {"MissingFolder", Program::installer, u"C:\\missing\\", nullptr, status::file_not_found,
+     u"C:\\missing\\"},
+    {"MissingParentFolder", Program::installer, u"C:\\gone\\TEMP~1\\", nullptr, status::path_not_found,
+     u"C:\\gone\\TEMP~1\\"},
+    {"MissingFolder", Program::editor, u"C:\\missing\\", nullptr, status::file_not_found, u"C:\\missing\\"},
+};
+
+void PrintTo(const TempCase& c, std::ostream* out) {
+    *out << program_name(c.program) << " " << c.name;
+}
+
+class TempFolder : public FaultTest, public ::testing::WithParamInterface<TempCase> {};
+
+TEST_P(TempFolder, StartsWithTheGreenBannerAndTheSavedData) {
+    const TempCase& c = GetParam();
+    save_earlier();
+    system.temp = c.reported;
+    if (c.long_form) {
+        system.long_forms[c.reported] = c.long_form;
+    }
+    system.long_path_failure = c.failure;
+    PracticeWindow& window = start_program(c.program);
+
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(window.Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
+    EXPECT_EQ(window.Panel4.color(), ui::colors::green);
+    EXPECT_EQ(window.ed_praktijknaam.text(), u"De Linde");
+    EXPECT_EQ(window.AdvColumnGrid1.cell(1, col_name), u"Piet");
+    EXPECT_EQ(window.context.temppad, c.temppad);
+    if (c.program == Program::installer) {
+        EXPECT_TRUE(form->inserttoregbtn.enabled());
+        form->StaticText1Click();
+        const Lines& report_lines = report->RichEdit1.paragraphs();
+        EXPECT_NE(std::find(report_lines.begin(), report_lines.end(),
+                            u"\tWindows tempmap \t" + std::u16string(c.temppad)),
+                  report_lines.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Start, TempFolder, ::testing::ValuesIn(temp_cases), [](const auto& info) {
+    return program_name(info.param.program) + "_" + info.param.name;
+});
 
 // ---------------------------------------------------------------------------------------------------------
 // Start-up.

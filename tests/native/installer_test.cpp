@@ -113,25 +113,28 @@ TEST_F(InstallerTest, FilesThatCannotBePlacedAreReportedAndNothingIsThrownAway) 
         std::string link_after;
     };
     const Case cases[] = {
-        {"link application source missing", [&] { files.delete_file(setup + u"Movra_zorvex_koppelapplicatie.exe"); },
-         link_target, "link v1"},
+        {"link application source missing",
+         [&] { files.delete_file(setup + u"Movra_zorvex_koppelapplicatie.exe"); }, link_target, "link v1"},
         {"link application in use",
          [&] {
              files.fault = [](FileOp op, std::u16string_view path) {
-                 return op == FileOp::delete_file && path.ends_with(u"koppelapplicatie.exe") ? status::sharing_violation
-                                                                                             : 0u;
+                 return op == FileOp::replace_file && path.ends_with(u"koppelapplicatie.exe")
+                            ? status::access_denied
+                            : 0u;
              };
          },
          link_target, "link v1"},
         {"bitmap copy refused",
          [&] {
              files.fault = [](FileOp op, std::u16string_view path) {
-                 return op == FileOp::copy_file && path.ends_with(u"movra.bmp") ? status::access_denied : 0u;
+                 return op == FileOp::copy_file && path.find(u"movra.bmp") != std::u16string_view::npos
+                            ? status::access_denied
+                            : 0u;
              };
          },
          icon_target, "link v2"},
-        {"editor source missing", [&] { files.delete_file(setup + u"Movra_praktijkgegevens.exe"); }, editor_target,
-         "link v2"},
+        {"editor source missing", [&] { files.delete_file(setup + u"Movra_praktijkgegevens.exe"); },
+         editor_target, "link v2"},
     };
     start();
     install();

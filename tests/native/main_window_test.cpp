@@ -1,4 +1,5 @@
 // The installer's main window driven as a user would, without a window system.
+#include "editor/unit1.h"
 #include "main_window_fixture.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
@@ -313,6 +314,101 @@ TEST_F(MainWindowTest, FailedWriteIsShownAndNotReportedAsSaved) {
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_NE(dialogs.messages()[0], u"Gegevens opgeslagen");
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// After a save the table holds what was written, so that the reload of the next start-up sequence gives
+// the same table back, in both programs.
+
+struct SavedTableCase {
+    const char* name;
+    bool editor;
+    std::vector<std::pair<std::size_t, std::u16string>> typed;  // names typed, row by row
+    std::vector<std::size_t> emptied;                           // rows whose name is then emptied again
+    std::vector<std::u16string> written;                        // the names, from row 0 on, after the save
+};
+
+const SavedTableCase saved_table_cases[] = {
+    {"TwoEmptyRowsBetween", false, {{0, u"a"}, {3, u"b"}}, {}, {u"a", u"b"}},
+    {"EmptiedNameBetween", false, {{0, u"a"}, {1, u"b"}, {2, u"c"}}, {1}, {u"a", u"c"}},
+    {"UserPastTheMarkedRows", false, {{0, u"a"}, {4, u"b"}, {150, u"z"}}, {}, {u"a", u"b", u"z"}},
+    {"EveryNameEmptied", false, {{0, u"a"}, {1, u"b"}}, {0, 1}, {}},
+    {"TwoEmptyRowsBetween", true, {{0, u"a"}, {3, u"b"}}, {}, {u"a", u"b"}},
+    {"EmptiedNameBetween", true, {{0, u"a"}, {1, u"b"}, {2, u"c"}}, {1}, {u"a", u"c"}},
+};
+
+void PrintTo(const SavedTableCase& c, std::ostream* out) {
+    *out << (c.editor ? "Editor " : "Installer ") << c.name;
+}
+
+class SavedTable : public MainWindowTest, public ::testing::WithParamInterface<SavedTableCase> {
+  protected:
+    std::optional<editor::TForm1> editor_form;
+
+    PracticeWindow& start_program(bool editor) {
+        if (!editor) {
+            start();
+            return *form;
+        }
+        editor_form.emplace(platform);
+        application.run();
+        return *editor_form;
+    }
+    // Columns 0 to 3 of every row; the filler is neither shown nor kept.
+    static std::vector<std::array<std::u16string, 4>> shown(const UserTable& table) {
+        std::vector<std::array<std::u16string, 4>> rows;
+        for (std::size_t row = 0; row < table.row_count(); ++row)
+            rows.push_back({table.cell(row, col_mark), table.cell(row, col_name),
+                            table.cell(row, col_password), table.cell(row, col_user_key)});
+        return rows;
+    }
+};
+
+TEST_P(SavedTable, HoldsWhatWasWrittenAndComesBackTheSame) {
+    const SavedTableCase& c = GetParam();
+    PracticeWindow& window = start_program(c.editor);
+    window.ed_praktijknaam.user_type(u"De Linde");
+    window.ed_databasenaam.set_text(u"C:\\zorvex");
+    ui::TAdvColumnGrid& grid = window.AdvColumnGrid1;
+    std::map<std::u16string, std::u16string> keys;
+    for (const auto& [row, name] : c.typed) {
+        grid.user_edit_cell(row, col_name, name);
+        grid.user_edit_cell(row, col_password, u"pw " + name);
+        keys[name] = grid.cell(row, col_user_key);
+    }
+    for (std::size_t row : c.emptied)
+        grid.user_edit_cell(row, col_name, u"");
+    window.Button2.user_click();
+    ASSERT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+
+    const UserTable& table = grid.cells();
+    for (std::size_t row = 0; row < c.written.size(); ++row) {
+        SCOPED_TRACE(row);
+        const std::u16string& name = c.written[row];
+        EXPECT_EQ(table.cell(row, col_mark), u"x");
+        EXPECT_EQ(table.cell(row, col_name), name);
+        EXPECT_EQ(table.cell(row, col_password), u"pw " + name);
+        EXPECT_EQ(table.cell(row, col_user_key), keys[name]) << "the key moves with its user";
+    }
+    for (std::size_t row = c.written.size(); row < table.row_count(); ++row)
+        for (std::size_t column = 0; column < UserTable::columns; ++column)
+            ASSERT_EQ(table.cell(row, column), u"") << "row " << row << " column " << column;
+
+    // The start-up sequence reloads the files: the same table, and the next save goes through.
+    const auto after_save = shown(table);
+    window.FormActivate();
+    EXPECT_EQ(shown(grid.cells()), after_save);
+    dialogs.clear();
+    window.ed_plaats.user_type(u"Utrecht");
+    window.Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_EQ(shown(grid.cells()), after_save);
+}
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, SavedTable, ::testing::ValuesIn(saved_table_cases),
+                         [](const auto& info) {
+                             return std::string(info.param.editor ? "Editor_" : "Installer_") +
+                                    info.param.name;
+                         });
 
 }  // namespace
 }  // namespace movra

@@ -41,5 +41,26 @@ TEST(MemoryFiles, CopyNeverOverwrites) {
     EXPECT_EQ(files.contents(u"C:\\dst\\b.exe"), "new");
 }
 
+// The same file however its path is spelt, a different file even with the same bytes, and a file moved
+// over another keeps its own identity, as the file index of Windows does.
+TEST(MemoryFiles, IdentityFollowsTheFileNotThePath) {
+    MemoryFileSystem files;
+    files.add_file(u"C:\\movra\\link.exe", "same bytes");
+    files.add_file(u"C:\\setup\\link.exe", "same bytes");
+    EXPECT_TRUE(same_file(files, u"C:\\movra\\link.exe", u"c:\\MOVRA\\\\Link.EXE"));
+    EXPECT_FALSE(same_file(files, u"C:\\movra\\link.exe", u"C:\\setup\\link.exe"));
+    EXPECT_FALSE(same_file(files, u"C:\\movra\\link.exe", u"C:\\movra\\missing.exe"));
+
+    FileIdentity moved, replaced;
+    ASSERT_EQ(files.identify_file(u"C:\\setup\\link.exe", moved), 0u);
+    files.replace_file(u"C:\\setup\\link.exe", u"C:\\movra\\link.exe");
+    ASSERT_EQ(files.identify_file(u"C:\\movra\\link.exe", replaced), 0u);
+    EXPECT_EQ(replaced, moved);
+
+    FileIdentity none;
+    EXPECT_EQ(files.identify_file(u"C:\\setup\\link.exe", none), status::file_not_found);
+    EXPECT_EQ(files.identify_file(u"C:\\nowhere\\link.exe", none), status::path_not_found);
+}
+
 }  // namespace
 }  // namespace movra

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "installer/deployment.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"
@@ -278,6 +279,70 @@ TEST_F(Win32Files, ReplaceOverAFileHeldOpenFailsAndLeavesBothFiles) {
     reader.reset();
     EXPECT_EQ(contents(u"settings.txt"), "old");
     EXPECT_EQ(contents(u"settings.txt.new"), "new");
+}
+
+// The installer started from the program folder deploys each file onto itself: however the two paths are
+// spelt, Windows's file identity tells that they lead to one file, even while a running program holds it.
+TEST_F(Win32Files, IdentityIsTheFileHoweverItsPathIsSpelt) {
+    put(u"link.exe", "link");
+    put(u"copy.exe", "link");
+    ASSERT_TRUE(CreateHardLinkW(wide(at(u"hard.exe")).c_str(), wide(at(u"link.exe")).c_str(), nullptr))
+        << GetLastError();
+    OwnedHandle running(
+        CreateFileW(wide(at(u"link.exe")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(running.valid()) << GetLastError();
+
+    FileIdentity link;
+    ASSERT_EQ(files.identify_file(at(u"link.exe"), link), 0u);
+    EXPECT_NE(link.volume_serial, 0u);
+    for (const std::u16string& same : {folder + u"\\\\link.exe", folder + u"\\LINK.EXE", at(u"hard.exe")}) {
+        FileIdentity other;
+        EXPECT_EQ(files.identify_file(same, other), 0u) << to_utf8(same);
+        EXPECT_EQ(other, link) << to_utf8(same);
+    }
+    EXPECT_FALSE(same_file(files, at(u"link.exe"), at(u"copy.exe")))
+        << "the same bytes are not the same file";
+    FileIdentity missing;
+    EXPECT_EQ(files.identify_file(at(u"missing.exe"), missing),
+              static_cast<std::uint32_t>(ERROR_FILE_NOT_FOUND));
+}
+
+struct DeployOnWindows {
+    const char* name;
+    const char16_t* source;  // relative to the test folder; the target is "movra\\link.exe"
+    bool held;               // a program holds the target open, sharing it for reading only
+    bool placed;
+    const char* target_after;
+};
+
+// Deploying over a file that cannot be replaced keeps it byte for byte and leaves no temporary file.
+TEST_F(Win32Files, DeployedFileIsReplacedWholeOrNotAtAll) {
+    const DeployOnWindows cases[] = {
+        {"source elsewhere", u"setup\\link.exe", false, true, "new link"},
+        {"target held open", u"setup\\link.exe", true, false, "old link"},
+        {"target is the source, held open", u"Movra\\\\LINK.exe", true, true, "old link"},
+    };
+    ASSERT_TRUE(CreateDirectoryW(wide(at(u"setup")).c_str(), nullptr)) << GetLastError();
+    ASSERT_TRUE(CreateDirectoryW(wide(at(u"movra")).c_str(), nullptr)) << GetLastError();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(u"setup\\link.exe", "new link");
+        put(u"movra\\link.exe", "old link");
+        const std::u16string target = folder + u"\\movra\\\\link.exe";
+        {
+            OwnedHandle holder;
+            if (c.held) {
+                *holder.out() = CreateFileW(wide(at(u"movra\\link.exe")).c_str(), GENERIC_READ,
+                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+                ASSERT_TRUE(holder.valid()) << GetLastError();
+            }
+            const auto not_placed = deploy_files(files, {{at(c.source), target}});
+            EXPECT_EQ(not_placed.empty(), c.placed);
+        }
+        EXPECT_EQ(contents(u"movra\\link.exe"), c.target_after);
+        EXPECT_EQ(files.count_matching_files(at(u"movra\\*")), 1u) << "no temporary file left";
+        EXPECT_EQ(contents(u"setup\\link.exe"), "new link");
+    }
 }
 
 // The text file helpers over the real file layer and the machine's ANSI code page (Windows-1252 here).

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"
@@ -25,13 +26,38 @@ class Win32SystemTest : public ::testing::Test {
 };
 
 TEST_F(Win32SystemTest, TempFolderIsAnExistingFolderEndingWithABackslash) {
-    const std::u16string temp = system.temp_folder();
+    const std::u16string temp = temp_folder(system);
     ASSERT_FALSE(temp.empty());
     EXPECT_EQ(temp.back(), u'\\');
     const DWORD attributes = GetFileAttributesW(wide(temp).c_str());
     ASSERT_NE(attributes, INVALID_FILE_ATTRIBUTES) << to_utf8(temp);
     EXPECT_NE(attributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_EQ(temp.find(u'~'), std::u16string::npos) << "not the long form: " << to_utf8(temp);
+}
+
+// TMP naming a folder that does not exist has no long form; the folder is then taken as reported.
+TEST_F(Win32SystemTest, TempFolderThatDoesNotExistIsTakenAsReported) {
+    struct SavedVariable {
+        const wchar_t* name;
+        std::wstring value;
+        bool was_set;
+    };
+    std::vector<SavedVariable> saved;
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        wchar_t value[MAX_PATH + 1];
+        const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH + 1);
+        saved.push_back({name, std::wstring(value, length <= MAX_PATH ? length : 0), length > 0});
+        ASSERT_TRUE(SetEnvironmentVariableW(name, L"C:\\movra_missing_temp_folder\\sub")) << GetLastError();
+    }
+    std::u16string long_form;
+    const std::uint32_t code = system.long_path(system.temp_path(), long_form);
+    const std::u16string temp = temp_folder(system);
+    for (const SavedVariable& variable : saved)
+        EXPECT_TRUE(
+            SetEnvironmentVariableW(variable.name, variable.was_set ? variable.value.c_str() : nullptr));
+
+    EXPECT_TRUE(code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) << code;
+    EXPECT_EQ(temp, u"C:\\movra_missing_temp_folder\\sub\\");
 }
 
 TEST_F(Win32SystemTest, ProgramPathIsThisTestProgram) {

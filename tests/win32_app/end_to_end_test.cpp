@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "../win32/win32_test_support.h"
 #include "app_test_support.h"
@@ -309,6 +310,95 @@ TEST_F(EndToEnd, MissingLinkApplicationIsReportedAndTheInstalledOneStays) {
     EXPECT_EQ(test::read_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe"), installed_before);
     PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
     EXPECT_TRUE(ended());
+}
+
+// The README's way to reinstall: the new files unpacked beside the installed link application, and the
+// installer started from there. Every source is then the installed file itself, which must stay.
+TEST_F(EndToEnd, ReinstallFromTheProgramFolderKeepsAndRegistersTheLinkApplication) {
+    CreateDirectoryW(program_folder.c_str(), nullptr);
+    for (const wchar_t* name :
+         {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"Movra_zorvex_koppelapplicatie.exe"})
+        ASSERT_TRUE(CopyFileW((own_folder() + name).c_str(), (program_folder + name).c_str(), FALSE))
+            << GetLastError();
+    test::write_raw(program_folder + L"movra.bmp", "BM installed toolbar bitmap");
+    const std::string link_before = test::read_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe");
+
+    HWND window = start(program_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window);
+    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
+    HWND progress =
+        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    ASSERT_TRUE(progress);
+    pump(500);
+    EXPECT_EQ(control_text(FindWindowExW(progress, nullptr, L"Edit", nullptr)),
+              L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in "
+              L"C:\\Program Files (x86)\\movra\\\r\ninstallatie succesvol afgerond.")
+        << "every file placed";
+    save_screenshot(progress, L"progress_reinstall_from_program_folder.png");
+    EXPECT_TRUE(answers.texts().empty());
+
+    EXPECT_EQ(test::read_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe"), link_before);
+    EXPECT_EQ(test::read_raw(program_folder + L"movra.bmp"), "BM installed toolbar bitmap");
+    EXPECT_EQ(test::read_raw(program_folder + L"install\\Movra_praktijkgegevens.exe"),
+              test::read_raw(program_folder + L"Movra_praktijkgegevens.exe"));
+    WIN32_FIND_DATAW found;
+    HANDLE temporary = FindFirstFileW((program_folder + L"*.new").c_str(), &found);
+    EXPECT_EQ(temporary, INVALID_HANDLE_VALUE) << "temporary file left";
+    if (temporary != INVALID_HANDLE_VALUE)
+        FindClose(temporary);
+    const auto keys = query_registry(L"HKEY_CURRENT_USER\\" + plugin_key);
+    const std::string top = "HKEY_CURRENT_USER\\" + to_utf8(win32::from_wide(plugin_key));
+    ASSERT_TRUE(keys.count(top));
+    EXPECT_EQ(keys.at(top).at("Command"),
+              "REG_SZ \"C:\\Program Files (x86)\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+    EXPECT_EQ(keys.at(top).at("Icon"), "REG_SZ C:\\Program Files (x86)\\movra\\movra.bmp");
+    const auto linked = test::run_process(L"\"" + program_folder + L"Movra_zorvex_koppelapplicatie.exe\"");
+    EXPECT_EQ(linked.exit_code, 0u) << "the registered link application still runs: " << linked.output;
+
+    PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ended());
+}
+
+// TEMP and TMP naming a folder that is gone: the temporary folder only feeds the report, so both
+// programs start as usual.
+TEST_F(EndToEnd, TempFolderThatDoesNotExistStillGivesTheGreenBanner) {
+    struct Program {
+        std::wstring path, title;
+        const wchar_t* screenshot;
+    };
+    const Program programs[] = {
+        {setup_folder + L"movra_install.exe", installer_title, L"installer_missing_temp_folder.png"},
+        {setup_folder + L"Movra_praktijkgegevens.exe", editor_title, L"editor_missing_temp_folder.png"},
+    };
+    std::vector<std::pair<const wchar_t*, std::wstring>> saved;
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+        wchar_t value[MAX_PATH + 1];
+        const DWORD length = GetEnvironmentVariableW(name, value, MAX_PATH + 1);
+        saved.emplace_back(name, std::wstring(value, length <= MAX_PATH ? length : 0));
+        ASSERT_TRUE(SetEnvironmentVariableW(name, L"C:\\movra_no_such_temp_folder")) << GetLastError();
+    }
+    for (const Program& program : programs) {
+        SCOPED_TRACE(to_utf8(win32::from_wide(program.title)));
+        HWND window = start(program.path, program.title);
+        ASSERT_TRUE(window);
+        testing::MessageBoxAnswerer answers(process.dwProcessId);
+        pump(500);
+        EXPECT_TRUE(find_control(window, L"MovraPanel", L"  Zorvex geinstalleerd op deze pc"))
+            << "no green banner";
+        EXPECT_TRUE(answers.texts().empty()) << to_utf8(win32::from_wide(answers.texts().front()));
+        if (HWND install = find_control(window, L"Button", L"Installeer koppelapplicatie Movra")) {
+            EXPECT_TRUE(IsWindowEnabled(install));
+        }
+        save_screenshot(window, program.screenshot);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(ended());
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        process = {};
+    }
+    for (const auto& [name, value] : saved)
+        EXPECT_TRUE(SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str()));
 }
 
 }  // namespace
