@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/win32_ui/folder_dialog_driver.h"
+
 namespace movra::testing {
 
 // Runs the calling thread's message loop for a while, so that posted and sent messages arrive.
@@ -141,7 +143,8 @@ public:
 private:
     void watch() {
         while (!stop_) {
-            if (HWND box = find_top_window(process_, L"#32770")) {
+            // The folder choosers are dialogs too; the tests drive those themselves.
+            if (HWND box = dialog_test::find_dialog(process_, dialog_test::is_message_box)) {
                 // The message text is the static control with the id 0xFFFF.
                 const std::wstring text = control_text(GetDlgItem(box, 0xFFFF));
                 {
