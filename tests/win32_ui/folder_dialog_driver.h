@@ -105,6 +105,29 @@ inline bool is_folder_browser(HWND dialog) {
     return has_child_of_class(dialog, WC_TREEVIEWW);
 }
 
+inline bool is_chooser(HWND dialog) {
+    return is_directory_dialog(dialog) || is_folder_browser(dialog);
+}
+
+// Shows a chooser on this thread (`show` returns when it closes) while `drive` uses it from another. A
+// chooser that the script left open is cancelled, so that a failing script cannot hang the test.
+template <typename Drive, typename Show>
+auto run_with_user(Drive drive, Show show) {
+    std::thread user([&] {
+        drive();
+        if (!eventually([] { return !find_dialog(GetCurrentProcessId(), is_chooser); }, 3000))
+            PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL, 0);
+    });
+    try {
+        auto answer = show();
+        user.join();
+        return answer;
+    } catch (...) {
+        user.join();
+        throw;
+    }
+}
+
 // The ids of the program-folder dialog's controls, as a user finds them by their labels.
 enum DirectoryControl { name_field = 101, current_folder = 102, folder_list = 104, drive_list = 106 };
 

@@ -81,31 +81,10 @@ class FolderDialogs : public ::testing::Test {
 
     HWND main_window() const { return win32::native_window(main); }
 
-    // Runs the dialog on this thread while `drive` uses it from another; a dialog that the script left
-    // open is cancelled, so that a failing script cannot hang the test.
-    template <typename Show>
-    auto with_user(std::function<void()> drive, Show show) {
-        std::thread user([&] {
-            drive();
-            if (!eventually([] { return !find_dialog(GetCurrentProcessId(), is_chooser); }, 3000))
-                PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL, 0);
-        });
-        try {
-            auto answer = show();
-            user.join();
-            return answer;
-        } catch (...) {
-            user.join();
-            throw;
-        }
-    }
-
-    static bool is_chooser(HWND dialog) { return is_directory_dialog(dialog) || is_folder_browser(dialog); }
-
     std::optional<std::wstring> choose_directory(const std::wstring& start, std::function<void(HWND)> drive) {
-        auto answer =
-            with_user([&] { drive(wait_for_dialog(GetCurrentProcessId(), is_directory_dialog)); },
-                      [&] { return dialogs.select_directory(std::u16string(start.begin(), start.end())); });
+        auto answer = run_with_user(
+            [&] { drive(wait_for_dialog(GetCurrentProcessId(), is_directory_dialog)); },
+            [&] { return dialogs.select_directory(std::u16string(start.begin(), start.end())); });
         if (!answer)
             return std::nullopt;
         return std::wstring(answer->begin(), answer->end());
@@ -115,8 +94,8 @@ class FolderDialogs : public ::testing::Test {
         const FolderBrowse options{
             u"Selecteer map", u"c:\\", std::u16string(start.begin(), start.end()),
             browse_flags::file_system_folders_only | browse_flags::no_new_folder_button};
-        auto answer = with_user([&] { drive(wait_for_dialog(GetCurrentProcessId(), is_folder_browser)); },
-                                [&] { return dialogs.browse_for_folder(options); });
+        auto answer = run_with_user([&] { drive(wait_for_dialog(GetCurrentProcessId(), is_folder_browser)); },
+                                    [&] { return dialogs.browse_for_folder(options); });
         if (!answer)
             return std::nullopt;
         return std::wstring(answer->begin(), answer->end());
