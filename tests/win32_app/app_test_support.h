@@ -1,6 +1,8 @@
 #pragma once
 // Driving real windows under Wine: pumping messages, answering message boxes from a watcher thread, and
 // finding controls the way a user finds them, by class and text.
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <atomic>
@@ -13,6 +15,17 @@
 #include "tests/win32_ui/folder_dialog_driver.h"
 
 namespace movra::testing {
+
+// Takes away the link application's plug-in registration (HKEY_LOCAL_MACHINE in this 32-bit program's
+// view, and HKEY_CURRENT_USER), so that the installer starts at the default program folder.
+inline void remove_plugin_registration() {
+    const wchar_t* key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        const LSTATUS status = RegDeleteTreeW(root, key);
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+            ADD_FAILURE() << "RegDeleteTreeW: " << status;
+    }
+}
 
 // Runs the calling thread's message loop for a while, so that posted and sent messages arrive.
 inline void pump(int milliseconds = 100) {

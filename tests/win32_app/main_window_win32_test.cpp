@@ -131,6 +131,9 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
          u"C:\\Praktijk\\Apps\\Movra\\movra\\"},
         {u"C:\\Praktijk\\movradata", {}, u"C:\\Praktijk\\movradata", u"C:\\Praktijk\\movradata"},
     };
+    // Unregistered, the start-up takes the default folder and reads the files from the folder of
+    // `commandpad`: `startpad` differs from `progpad` until a choice.
+    testing::remove_plugin_registration();
     ui::win32_ui_test::BoxWatcher boxes;
     TForm1 form(platform);
     TForm2 report;
