@@ -321,24 +321,29 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
         testing::MessageBoxAnswerer yes(process.dwProcessId, IDYES);
         dialog_test::press(dialog, IDOK);
         ASSERT_TRUE(yes.wait_for(1));
-        EXPECT_EQ(yes.texts()[0], L"De map \"" + chosen + L"\" bestaat nog niet.\r\nWilt u deze map aanmaken?");
+        EXPECT_EQ(yes.texts()[0],
+                  L"De map \"" + chosen + L"\" bestaat nog niet.\r\nWilt u deze map aanmaken?");
     }
     ASSERT_TRUE(dialog_test::gone(dialog));
-    EXPECT_NE(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES) << "made at once, before installing";
+    EXPECT_NE(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "made at once, before installing";
     EXPECT_TRUE(dialog_test::eventually([&] { return control_text(field) == chosen; }));
 
     testing::MessageBoxAnswerer answers(process.dwProcessId);
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
-    HWND progress = wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress =
+        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
     EXPECT_TRUE(dialog_test::eventually([&] { return control_text(memo).ends_with(L"afgerond."); }));
-    EXPECT_EQ(control_text(memo), L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in " +
-                                      folder + L"\r\ninstallatie succesvol afgerond.");
+    EXPECT_EQ(control_text(memo),
+              L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in " +
+                  folder + L"\r\ninstallatie succesvol afgerond.");
     EXPECT_TRUE(answers.texts().empty());
 
     for (const std::wstring root : {L"HKEY_CURRENT_USER\\", L"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"}) {
-        const std::wstring key = root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
+        const std::wstring key =
+            root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
         const auto keys = query_registry(key);
         const std::string top = to_utf8(win32::from_wide(key));
         ASSERT_TRUE(keys.count(top)) << top;
@@ -347,7 +352,8 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
         EXPECT_EQ(keys.at(top).at("Icon"), "REG_SZ " + to_utf8(win32::from_wide(folder)) + "movra.bmp");
     }
     EXPECT_EQ(test::read_raw(folder + L"movra.bmp"), "BM toolbar bitmap");
-    for (const wchar_t* deployed : {L"Movra_zorvex_koppelapplicatie.exe", L"install\\Movra_praktijkgegevens.exe"})
+    for (const wchar_t* deployed :
+         {L"Movra_zorvex_koppelapplicatie.exe", L"install\\Movra_praktijkgegevens.exe"})
         EXPECT_NE(GetFileAttributesW((folder + deployed).c_str()), INVALID_FILE_ATTRIBUTES) << deployed;
     PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
     EXPECT_TRUE(ended());
