@@ -1,7 +1,7 @@
 // The program-folder dialog: a name field that takes any folder, existing or not, a list of the
 // subfolders of the folder being looked at, and the drives. Built from a template in memory, so that the
-// dialog manager gives it what users expect of a dialog: Tab, Enter, Esc, mnemonics, and a size in
-// dialog units that follows the font and with it the DPI.
+// dialog manager gives it what users expect of a dialog: Tab, Enter, Esc and mnemonics. Its layout and
+// font are the programs' own, scaled to the DPI the way the forms are.
 #include <algorithm>
 #include <exception>
 #include <vector>
@@ -30,7 +30,7 @@ constexpr wchar_t parent_entry[] = L"..";
 class DialogTemplate {
   public:
     DialogTemplate(const wchar_t* caption, short width, short height) {
-        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER;
+        const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
         add_dword(style);
         add_dword(0);
         words_.push_back(0);  // the number of items, counted as they come
@@ -82,22 +82,43 @@ class DialogTemplate {
 constexpr WORD button_class = 0x80, edit_class = 0x81, static_class = 0x82, list_class = 0x83,
                combo_class = 0x85;
 
-// Each label comes right before its control, so that the dialog manager takes the label's mnemonic to
-// the control and screen readers name the control after it.
+// Where each control stands, in pixels at 96 DPI like every layout of the programs, and scaled by Dpi as
+// the forms are. Each label comes right before its control, so that the dialog manager takes the label's
+// mnemonic to the control and screen readers name the control after it.
+struct Placed {
+    WORD kind;
+    WORD id;
+    const wchar_t* caption;
+    DWORD style;
+    Rect bounds;
+};
+
+const Placed controls[] = {
+    {static_class, name_label_id, text::name_label, SS_LEFT, {11, 11, 354, 13}},
+    {edit_class, name_id, L"", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, {11, 27, 354, 21}},
+    // The folder being looked at, drawn right of its caption but before it in the order, so that the list
+    // below is named after the caption.
+    {static_class, current_folder_id, L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, {78, 61, 287, 13}},
+    {static_class, folders_label_id, text::folders_label, SS_LEFT, {11, 61, 64, 13}},
+    {list_class,
+     folders_id,
+     L"",
+     LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP,
+     {11, 78, 354, 160}},
+    {static_class, drives_label_id, text::drives_label, SS_LEFT, {11, 254, 64, 13}},
+    // A drop-down list's height is that of the list when it is open.
+    {combo_class, drives_id, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, {78, 250, 120, 200}},
+    {button_class, IDOK, text::ok, BS_DEFPUSHBUTTON | WS_TABSTOP, {209, 288, 75, 25}},
+    {button_class, IDCANCEL, text::cancel, BS_PUSHBUTTON | WS_TABSTOP, {290, 288, 75, 25}},
+};
+constexpr int client_width = 376, client_height = 324;
+const Font dialog_font{u"MS Sans Serif", font_height_for_points(8), false, false};
+
+// The template gives the controls and their order; their places and the font follow the DPI.
 DialogTemplate directory_template() {
     DialogTemplate layout(text::caption, 250, 199);
-    layout.add(static_class, name_label_id, text::name_label, SS_LEFT, 7, 7, 236, 8);
-    layout.add(edit_class, name_id, L"", ES_LEFT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 236, 14);
-    // The folder being looked at, drawn right of its caption but before it in the order, so that the
-    // list below is named after the caption.
-    layout.add(static_class, current_folder_id, L"", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS, 50, 39, 193, 8);
-    layout.add(static_class, folders_label_id, text::folders_label, SS_LEFT, 7, 39, 42, 8);
-    layout.add(list_class, folders_id, L"",
-               LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 50, 236, 100);
-    layout.add(static_class, drives_label_id, text::drives_label, SS_LEFT, 7, 159, 40, 8);
-    layout.add(combo_class, drives_id, L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 50, 157, 80, 120);
-    layout.add(button_class, IDOK, text::ok, BS_DEFPUSHBUTTON | WS_TABSTOP, 139, 178, 50, 14);
-    layout.add(button_class, IDCANCEL, text::cancel, BS_PUSHBUTTON | WS_TABSTOP, 193, 178, 50, 14);
+    for (const Placed& control : controls)
+        layout.add(control.kind, control.id, control.caption, control.style, 0, 0, 10, 10);
     return layout;
 }
 
@@ -302,7 +323,7 @@ class DirectoryDialog {
         // Nothing may unwind through the dialog manager: a failure ends the dialog and is raised again
         // once it has gone.
         try {
-            return self->on_message(dialog, message, wparam);
+            return self->on_message(dialog, message, wparam, lparam);
         } catch (...) {
             self->error_ = std::current_exception();
             EndDialog(dialog, IDABORT);
@@ -310,12 +331,16 @@ class DirectoryDialog {
         }
     }
 
-    INT_PTR on_message(HWND dialog, UINT message, WPARAM wparam) {
+    INT_PTR on_message(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
         switch (message) {
             case WM_INITDIALOG:
                 dialog_ = dialog;
+                lay_out(window_dpi(dialog), nullptr);
                 initialize();
                 return FALSE;  // the focus is set
+            case WM_DPICHANGED:
+                lay_out(Dpi(HIWORD(wparam)), reinterpret_cast<const RECT*>(lparam));
+                return TRUE;
             case WM_COMMAND:
                 return on_command(LOWORD(wparam), HIWORD(wparam));
             default:
@@ -324,6 +349,43 @@ class DirectoryDialog {
     }
 
     HWND item(int id) const { return check(GetDlgItem(dialog_, id), "GetDlgItem"); }
+
+    // Sizes the dialog around its layout at `dpi` and puts it in the middle of the work area of the
+    // monitor that shows its owner, or where the system suggests after a change of DPI.
+    void lay_out(Dpi dpi, const RECT* suggested) {
+        const HFONT font = shared_font(dialog_font, dpi);
+        for (const Placed& control : controls) {
+            const Rect bounds = dpi.scale(control.bounds);
+            HWND window = item(control.id);
+            SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+            check(SetWindowPos(window, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                               SWP_NOZORDER | SWP_NOACTIVATE),
+                  "SetWindowPos");
+        }
+        RECT frame{0, 0, dpi.scale(client_width), dpi.scale(client_height)};
+        const LONG style = check(GetWindowLongW(dialog_, GWL_STYLE), "GetWindowLongW");
+        const LONG ex_style = GetWindowLongW(dialog_, GWL_EXSTYLE);
+        check(AdjustWindowRectEx(&frame, static_cast<DWORD>(style), FALSE, static_cast<DWORD>(ex_style)),
+              "AdjustWindowRectEx");
+        const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+        POINT place{};
+        if (suggested) {
+            place = {suggested->left, suggested->top};
+        } else {
+            HWND owner = GetWindow(dialog_, GW_OWNER);
+            MONITORINFO monitor{};
+            monitor.cbSize = sizeof monitor;
+            check(GetMonitorInfoW(MonitorFromWindow(owner ? owner : dialog_, MONITOR_DEFAULTTONEAREST),
+                                  &monitor),
+                  "GetMonitorInfoW");
+            const RECT& work = monitor.rcWork;
+            place = {work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2};
+        }
+        check(SetWindowPos(dialog_, nullptr, place.x, place.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE),
+              "SetWindowPos");
+        check(InvalidateRect(dialog_, nullptr, TRUE), "InvalidateRect");
+    }
 
     void initialize() {
         fill_drives();
