@@ -201,7 +201,9 @@ std::wstring system_message(DWORD code) {
 
 // The full form of what the user typed, read from the folder being looked at when it is relative:
 // "..", "." and forward slashes resolved, no trailing separator.
-std::wstring full_path(const std::wstring& typed, const std::wstring& browsed) {
+std::wstring full_path(std::wstring typed, const std::wstring& browsed) {
+    if (typed.size() == 2 && typed[1] == L':')
+        typed += L'\\';  // "C:" alone would be the current folder of drive C, not the drive
     const std::wstring path =
         is_absolute(typed) || is_separator(typed.front()) ? typed : join(browsed, typed);
     const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -252,14 +254,17 @@ std::vector<std::wstring> subfolders_of(const std::wstring& folder) {
         throw UserFacingError{L"De map \"" + folder + L"\" kan niet worden gelezen.\r\n" +
                               system_message(code)};
     }
-    DWORD code = ERROR_NO_MORE_FILES;
+    DWORD code = ERROR_SUCCESS;
     do {
         const std::wstring name = found.cFileName;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
             !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && name != L"." && name != L"..")
             names.push_back(name);
-    } while (FindNextFileW(search, &found) || (code = GetLastError()) != ERROR_NO_MORE_FILES);
-    FindClose(search);
+        if (!FindNextFileW(search, &found))
+            code = GetLastError();
+    } while (code == ERROR_SUCCESS);
+    if (!FindClose(search) && code == ERROR_NO_MORE_FILES)
+        code = GetLastError();
     if (code != ERROR_NO_MORE_FILES)
         throw UserFacingError{L"De map \"" + folder + L"\" kan niet worden gelezen.\r\n" +
                               system_message(code)};
