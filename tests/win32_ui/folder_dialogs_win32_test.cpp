@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <oleacc.h>
+
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -43,6 +45,25 @@ std::wstring confirmation(const std::wstring& folder) {
 std::wstring label_of(HWND control) {
     HWND before = GetWindow(control, GW_HWNDPREV);
     return before && class_name(before) == L"Static" ? text(before) : std::wstring();
+}
+
+// The name a screen reader reads for a control, through the system's accessibility proxy.
+std::wstring accessible_name(HWND control) {
+    IAccessible* accessible = nullptr;
+    if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&accessible))))
+        return L"(no accessible object)";
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    std::wstring result;
+    if (accessible->get_accName(self, &name) == S_OK && name)
+        result = name;
+    SysFreeString(name);
+    accessible->Release();
+    return result;
 }
 
 std::vector<std::wstring> button_texts(HWND dialog) {
@@ -117,7 +138,7 @@ TEST_F(FolderDialogs, ProgramFolderDialogStartsAtTheStartFolderAndAnswersTheChos
     struct Seen {
         HWND owner = nullptr, focus = nullptr, name_field = nullptr;
         std::wstring name, current;
-        std::vector<std::wstring> folders, buttons, labels;
+        std::vector<std::wstring> folders, buttons, labels, names;
     } seen;
     const auto answer = choose_directory(base + L"\\start\\", [&](HWND dialog) {
         eventually(
@@ -129,8 +150,12 @@ TEST_F(FolderDialogs, ProgramFolderDialogStartsAtTheStartFolderAndAnswersTheChos
         seen.current = text(GetDlgItem(dialog, current_folder));
         seen.folders = list_lines(GetDlgItem(dialog, folder_list));
         seen.buttons = button_texts(dialog);
-        for (int id : {name_field, folder_list, drive_list})
+        CoInitialize(nullptr);
+        for (int id : {name_field, folder_list, drive_list}) {
             seen.labels.push_back(label_of(GetDlgItem(dialog, id)));
+            seen.names.push_back(accessible_name(GetDlgItem(dialog, id)));
+        }
+        CoUninitialize();
         save_screenshot(dialog, L"program_folder_dialog.png");
         type_into(GetDlgItem(dialog, name_field), base + L"\\start\\b\\");
         press(dialog, IDOK);
@@ -143,6 +168,8 @@ TEST_F(FolderDialogs, ProgramFolderDialogStartsAtTheStartFolderAndAnswersTheChos
     EXPECT_EQ(seen.folders, (std::vector<std::wstring>{L"..", L"a", L"b"}));
     EXPECT_EQ(seen.buttons, (std::vector<std::wstring>{L"OK", L"Annuleren"})) << "no help button";
     EXPECT_EQ(seen.labels, (std::vector<std::wstring>{L"Map&naam:", L"&Mappen in:", L"&Station:"}));
+    // Windows names the list and the drive list after their labels too; Wine 8 does so for edits only.
+    EXPECT_EQ(seen.names[0], L"Mapnaam:") << "screen readers name the field after its label";
     EXPECT_EQ(answer, base + L"\\start\\b");
 }
 
