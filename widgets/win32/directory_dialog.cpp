@@ -314,10 +314,9 @@ class DirectoryDialog {
             // The previous value is 0, like a failure: only the error code tells them apart.
             SetLastError(ERROR_SUCCESS);
             if (!SetWindowLongPtrW(dialog, DWLP_USER, lparam) && GetLastError() != ERROR_SUCCESS) {
-                auto* self = reinterpret_cast<DirectoryDialog*>(lparam);
-                self->error_ = std::make_exception_ptr(WindowError(
-                    "SetWindowLongPtrW mislukt (Windows-fout " + std::to_string(GetLastError()) + ")",
-                    GetLastError()));
+                const DWORD code = GetLastError();
+                reinterpret_cast<DirectoryDialog*>(lparam)->error_ = std::make_exception_ptr(WindowError(
+                    "SetWindowLongPtrW mislukt (Windows-fout " + std::to_string(code) + ")", code));
                 EndDialog(dialog, IDABORT);
                 return TRUE;
             }
