@@ -290,11 +290,12 @@ DialogMeasurement program_folder_dialog_at(DWORD dpi) {
         EXPECT_TRUE(GetWindowRect(GetDlgItem(dialog, dialog_test::folder_list), &list));
         measured = {{client.right, client.bottom}, {list.right - list.left, list.bottom - list.top}};
         // Painted through before the screen is copied.
-        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
-            EXPECT_TRUE(ui::win32::save_window_png(
-                dialog,
-                std::wstring(folder) + L"\\program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png"));
+        RedrawWindow(dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
+            const std::wstring name = L"program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png";
+            EXPECT_TRUE(ui::win32::save_window_png(dialog, std::wstring(folder) + L"\\" + name));
+        }
         dialog_test::press(dialog, IDCANCEL);
         EXPECT_TRUE(dialog_test::gone(dialog));
     }

@@ -316,7 +316,8 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), window);
     EXPECT_EQ(control_text(GetDlgItem(dialog, dialog_test::name_field)), L"C:\\Program Files (x86)");
     // Painted through before the screen is copied.
-    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     save_screenshot(dialog, L"installer_program_folder_dialog.png");
     dialog_test::type_into(GetDlgItem(dialog, dialog_test::name_field), chosen);
     {
