@@ -127,7 +127,8 @@ void TForm1::ed_progmapClick() {
 void TForm1::ed_databasenaamClick() {
     std::u16string folder = ed_databasenaam.text();
     if (!platform_.files.folder_exists(folder)) folder.clear();
-    const ui::FolderBrowse browse{u"Selecteer map", u"c:\\", folder, 0x201};
+    const ui::FolderBrowse browse{u"Selecteer map", u"c:\\", folder,
+                                  ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
     if (auto chosen = ui::Application::instance().dialogs().browse_for_folder(browse)) folder = std::move(*chosen);
     ed_databasenaam.set_text(folder);
 }

@@ -13,6 +13,12 @@ namespace movra::ui {
 enum class DialogIcon { none, information, warning, error, confirmation };
 enum class DialogButton { ok, cancel, yes, no };
 
+// The shell browser's flags, with the values Windows gives them.
+namespace browse_flags {
+inline constexpr unsigned file_system_folders_only = 0x1;
+inline constexpr unsigned no_new_folder_button = 0x200;
+}  // namespace browse_flags
+
 struct FolderBrowse {
     std::u16string title;
     std::u16string root;

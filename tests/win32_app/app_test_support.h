@@ -1,6 +1,8 @@
 #pragma once
 // Driving real windows under Wine: pumping messages, answering message boxes from a watcher thread, and
 // finding controls the way a user finds them, by class and text.
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <atomic>
@@ -10,7 +12,20 @@
 #include <thread>
 #include <vector>
 
+#include "tests/win32_ui/folder_dialog_driver.h"
+
 namespace movra::testing {
+
+// Takes away the link application's plug-in registration (HKEY_LOCAL_MACHINE in this 32-bit program's
+// view, and HKEY_CURRENT_USER), so that the installer starts at the default program folder.
+inline void remove_plugin_registration() {
+    const wchar_t* key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        const LSTATUS status = RegDeleteTreeW(root, key);
+        if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
+            ADD_FAILURE() << "RegDeleteTreeW: " << status;
+    }
+}
 
 // Runs the calling thread's message loop for a while, so that posted and sent messages arrive.
 inline void pump(int milliseconds = 100) {
@@ -141,7 +156,8 @@ public:
 private:
     void watch() {
         while (!stop_) {
-            if (HWND box = find_top_window(process_, L"#32770")) {
+            // The folder choosers are dialogs too; the tests drive those themselves.
+            if (HWND box = dialog_test::find_dialog(process_, dialog_test::is_message_box)) {
                 // The message text is the static control with the id 0xFFFF.
                 const std::wstring text = control_text(GetDlgItem(box, 0xFFFF));
                 {

@@ -14,6 +14,7 @@
 
 #include "../win32/win32_test_support.h"
 #include "app_test_support.h"
+#include "tests/win32_ui/folder_dialog_driver.h"
 #include "widgets/win32/screenshot.h"
 
 namespace movra {
@@ -260,6 +261,58 @@ TEST_F(ProgramsAtTwoDpis, At144DpiTheMainWindowsAndTheirControlsAreOneAndAHalfTi
             expect_one_and_a_half(large.bottom - large.top, small.bottom - small.top, "height");
         }
     }
+}
+
+// The program-folder dialog's client area and its folder list, at one DPI.
+struct DialogMeasurement {
+    SIZE client{};
+    SIZE list{};
+};
+
+DialogMeasurement program_folder_dialog_at(DWORD dpi) {
+    const SystemDpiSetting setting(dpi);
+    RunningProgram running(setup_folder + L"movra_install.exe");
+    testing::MessageBoxAnswerer boxes(running.id());
+    HWND window = wait_for_window([&] { return find_top_window(running.id(), {}, programs[0].title); });
+    EXPECT_TRUE(window) << "the main window did not appear";
+    if (!window)
+        return {};
+    HWND field = find_control(window, L"Edit", L"C:\\Program Files (x86)");
+    EXPECT_TRUE(field);
+    PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    HWND dialog = dialog_test::wait_for_dialog(running.id(), dialog_test::is_directory_dialog);
+    EXPECT_TRUE(dialog) << "the dialog did not appear";
+    DialogMeasurement measured;
+    if (dialog) {
+        RECT client, list;
+        EXPECT_TRUE(GetClientRect(dialog, &client));
+        EXPECT_TRUE(GetWindowRect(GetDlgItem(dialog, dialog_test::folder_list), &list));
+        measured = {{client.right, client.bottom}, {list.right - list.left, list.bottom - list.top}};
+        // Painted through before the screen is copied.
+        RedrawWindow(dialog, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
+            const std::wstring name = L"program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png";
+            EXPECT_TRUE(ui::win32::save_window_png(dialog, std::wstring(folder) + L"\\" + name));
+        }
+        dialog_test::press(dialog, IDCANCEL);
+        EXPECT_TRUE(dialog_test::gone(dialog));
+    }
+    EXPECT_TRUE(running.close(window));
+    EXPECT_TRUE(boxes.texts().empty()) << "a message box appeared";
+    return measured;
+}
+
+TEST_F(ProgramsAtTwoDpis, At144DpiTheProgramFolderDialogIsOneAndAHalfTimesAsLarge) {
+    testing::remove_plugin_registration();
+    const DialogMeasurement at_96 = program_folder_dialog_at(96);
+    const DialogMeasurement at_144 = program_folder_dialog_at(144);
+    ASSERT_GT(at_96.client.cx, 0);
+    expect_one_and_a_half(at_144.client.cx, at_96.client.cx, "client width");
+    expect_one_and_a_half(at_144.client.cy, at_96.client.cy, "client height");
+    expect_one_and_a_half(at_144.list.cx, at_96.list.cx, "folder list width");
+    expect_one_and_a_half(at_144.list.cy, at_96.list.cy, "folder list height");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "../win32/win32_test_support.h"
 #include "app_test_support.h"
+#include "tests/win32_ui/folder_dialog_driver.h"
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"
 #include "widgets/win32/screenshot.h"
@@ -289,6 +290,77 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     const std::string edited = link_application_output();
     EXPECT_NE(edited.find("praktijknaam=De Linde B.V.\r\n"), std::string::npos) << edited;
     EXPECT_NE(edited.find("gebruiker0:naam=Jannes;"), std::string::npos) << edited;
+}
+
+// The installer starts at the default program folder, and the registration this test makes goes again.
+struct UnregisteredAround {
+    UnregisteredAround() { testing::remove_plugin_registration(); }
+    ~UnregisteredAround() { testing::remove_plugin_registration(); }
+};
+
+TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
+    const UnregisteredAround unregistered;
+    ASSERT_TRUE(CopyFileW((own_folder() + L"Movra_zorvex_koppelapplicatie.exe").c_str(),
+                          (setup_folder + L"Movra_zorvex_koppelapplicatie.exe").c_str(), FALSE))
+        << GetLastError();
+    const std::wstring chosen = L"C:\\Praktijk programmas\\Zorvex koppeling";
+    const std::wstring folder = chosen + L"\\movra\\";
+    HWND window = start(setup_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window);
+    HWND field = find_control(window, L"Edit", L"C:\\Program Files (x86)");
+    ASSERT_TRUE(field) << "the program folder field shows the default";
+
+    PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    HWND dialog = dialog_test::wait_for_dialog(process.dwProcessId, dialog_test::is_directory_dialog);
+    ASSERT_TRUE(dialog) << "a click on the field opens the program-folder dialog";
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), window);
+    EXPECT_EQ(control_text(GetDlgItem(dialog, dialog_test::name_field)), L"C:\\Program Files (x86)");
+    // Painted through before the screen is copied.
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    save_screenshot(dialog, L"installer_program_folder_dialog.png");
+    dialog_test::type_into(GetDlgItem(dialog, dialog_test::name_field), chosen);
+    {
+        testing::MessageBoxAnswerer yes(process.dwProcessId, IDYES);
+        dialog_test::press(dialog, IDOK);
+        ASSERT_TRUE(yes.wait_for(1));
+        EXPECT_EQ(yes.texts()[0],
+                  L"De map \"" + chosen + L"\" bestaat nog niet.\r\nWilt u deze map aanmaken?");
+    }
+    ASSERT_TRUE(dialog_test::gone(dialog));
+    EXPECT_NE(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "made at once, before installing";
+    EXPECT_TRUE(dialog_test::eventually([&] { return control_text(field) == chosen; }));
+
+    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
+    HWND progress =
+        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    ASSERT_TRUE(progress);
+    HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
+    EXPECT_TRUE(dialog_test::eventually([&] { return control_text(memo).ends_with(L"afgerond."); }));
+    EXPECT_EQ(control_text(memo),
+              L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in " +
+                  folder + L"\r\ninstallatie succesvol afgerond.");
+    EXPECT_TRUE(answers.texts().empty());
+
+    for (const std::wstring root : {L"HKEY_CURRENT_USER\\", L"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"}) {
+        const std::wstring key =
+            root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
+        const auto keys = query_registry(key);
+        const std::string top = to_utf8(win32::from_wide(key));
+        ASSERT_TRUE(keys.count(top)) << top;
+        EXPECT_EQ(keys.at(top).at("Command"),
+                  "REG_SZ \"" + to_utf8(win32::from_wide(folder)) + "Movra_zorvex_koppelapplicatie.exe\"");
+        EXPECT_EQ(keys.at(top).at("Icon"), "REG_SZ " + to_utf8(win32::from_wide(folder)) + "movra.bmp");
+    }
+    EXPECT_EQ(test::read_raw(folder + L"movra.bmp"), "BM toolbar bitmap");
+    for (const wchar_t* deployed :
+         {L"Movra_zorvex_koppelapplicatie.exe", L"install\\Movra_praktijkgegevens.exe"})
+        EXPECT_NE(GetFileAttributesW((folder + deployed).c_str()), INVALID_FILE_ATTRIBUTES) << deployed;
+    PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ended());
 }
 
 TEST_F(EndToEnd, MissingLinkApplicationIsReportedAndTheInstalledOneStays) {

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <thread>
 
 #include "app_test_support.h"
 #include "mainwindow/unit1.h"
 #include "platform/text_file.h"
+#include "platform/utf8.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/win32_ui/folder_dialog_driver.h"
+#include "tests/win32_ui/win32_ui_test_support.h"
 #include "widgets/win32/native.h"
 #include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
@@ -92,6 +98,158 @@ TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
     ASSERT_EQ(settings.size(), 9u);
     EXPECT_EQ(settings[0], u"De Linde");
     EXPECT_EQ(read_text_lines(files, system, program_folder + u"Movra_users.ini").size(), 1u);
+}
+
+// A click on one of the install section's fields, on this thread, while `drive` uses the chooser it opens
+// from a second thread.
+template <typename Drive>
+void click_with_user(HWND field, Drive drive) {
+    dialog_test::run_with_user(drive, [&] {
+        SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        SendMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        return true;
+    });
+    pump();
+}
+
+TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
+    struct Case {
+        std::optional<std::u16string> typed;  // nothing: Cancel
+        std::vector<int> answers;             // to the confirmation, in turn
+        std::u16string progpad, movra_loc;
+    };
+    const std::u16string pf = u"C:\\Program Files (x86)";
+    files.write_file(u"C:\\Programs.keep", "");  // a file beside, so that C:\Programs is a folder of its own
+    ensure_folder(files, u"C:\\Programs");
+    const Case cases[] = {
+        {std::nullopt, {}, pf, pf + u"\\movra\\"},
+        {u"C:\\Programs", {}, u"C:\\Programs", u"C:\\Programs\\movra\\"},
+        // A folder that is not there yet: No keeps the dialog, Yes makes it with its parents.
+        {u"C:\\Praktijk\\Apps\\Movra",
+         {IDNO, IDYES},
+         u"C:\\Praktijk\\Apps\\Movra",
+         u"C:\\Praktijk\\Apps\\Movra\\movra\\"},
+        {u"C:\\Praktijk\\movradata", {}, u"C:\\Praktijk\\movradata", u"C:\\Praktijk\\movradata"},
+    };
+    // Unregistered, the start-up takes the default folder and reads the files from the folder of
+    // `commandpad`: `startpad` differs from `progpad` until a choice.
+    testing::remove_plugin_registration();
+    ui::win32_ui_test::BoxWatcher boxes;
+    TForm1 form(platform);
+    TForm2 report;
+    TForm3 progress;
+    form.set_windows(report, progress);
+    form.show();
+    pump(300);
+    HWND field = ui::win32::native_window(form.ed_progmap);
+    ensure_folder(files, u"C:\\Praktijk");
+    ensure_folder(files, u"C:\\Praktijk\\movradata");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(to_utf8(c.typed.value_or(u"Cancel")));
+        const std::u16string startpad_before = form.context.startpad;
+        std::size_t boxes_seen = 0;
+        bool open_after_no = false, made_after_no = true;
+        click_with_user(field, [&] {
+            using namespace dialog_test;
+            HWND dialog = wait_for_dialog(GetCurrentProcessId(), is_directory_dialog);
+            if (!c.typed) {
+                press(dialog, IDCANCEL);
+                gone(dialog);
+                return;
+            }
+            type_into(GetDlgItem(dialog, name_field), win32::wide(*c.typed));
+            for (int answer : c.answers) {
+                boxes.answer_next_with(answer);
+                press(dialog, IDOK);
+                eventually([&] { return boxes.take().size() == 1; });
+                ++boxes_seen;
+                if (answer == IDNO) {
+                    eventually([&] { return !find_dialog(GetCurrentProcessId(), is_message_box); });
+                    open_after_no = IsWindowVisible(dialog) != FALSE;
+                    made_after_no =
+                        GetFileAttributesW(win32::wide(*c.typed).c_str()) != INVALID_FILE_ATTRIBUTES;
+                }
+            }
+            if (c.answers.empty())
+                press(dialog, IDOK);
+            gone(dialog);
+        });
+        EXPECT_EQ(boxes_seen, c.answers.size());
+        if (!c.answers.empty()) {
+            EXPECT_TRUE(open_after_no) << "No keeps the dialog open";
+            EXPECT_FALSE(made_after_no);
+        }
+        EXPECT_TRUE(files.folder_exists(c.progpad)) << "the chosen folder is there at once";
+        EXPECT_EQ(form.context.progpad, c.progpad);
+        EXPECT_EQ(form.context.startpad, c.progpad);
+        EXPECT_NE(form.context.startpad, startpad_before);
+        EXPECT_EQ(testing::window_text(field), win32::wide(c.progpad));
+        EXPECT_EQ(form.context.movra_loc, c.movra_loc);
+        const std::u16string loc = c.movra_loc.ends_with(u'\\') ? c.movra_loc : c.movra_loc + u"\\";
+        EXPECT_EQ(form.context.commandpad, loc + u"Movra_zorvex_koppelapplicatie.exe");
+        EXPECT_EQ(form.context.iconpad, c.movra_loc + u"movra.bmp");
+        EXPECT_EQ(form.context.inifile, c.movra_loc + u"\\Movra_koppelapplicatie.ini");
+        EXPECT_EQ(form.context.usersfile, c.movra_loc + u"\\Movra_users.ini");
+    }
+    for (const auto& box : boxes.take())
+        ADD_FAILURE() << "unexpected message box: " << to_utf8(win32::from_wide(box.text));
+}
+
+TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
+    ensure_folder(files, u"C:\\otherdb");
+    for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
+        files.write_file(std::u16string(u"C:\\otherdb\\") + name, "db");
+    ui::win32_ui_test::BoxWatcher boxes;
+    TForm1 form(platform);
+    TForm2 report;
+    TForm3 progress;
+    form.set_windows(report, progress);
+    form.show();
+    pump(300);
+    HWND field = ui::win32::native_window(form.ed_databasenaam);
+
+    // Cancel keeps a folder that exists (Wine's first browser in a prefix would not select anyway).
+    click_with_user(field, [] {
+        HWND browser = dialog_test::wait_for_dialog(GetCurrentProcessId(), dialog_test::is_folder_browser);
+        dialog_test::press(browser, IDCANCEL);
+        dialog_test::gone(browser);
+    });
+    EXPECT_EQ(testing::window_text(field), L"c:\\zorvex");
+
+    std::vector<std::wstring> selected;
+    bool chosen = false;
+    click_with_user(field, [&] {
+        using namespace dialog_test;
+        HWND browser = wait_for_dialog(GetCurrentProcessId(), is_folder_browser);
+        HWND tree = tree_of(browser);
+        eventually([&] { return !selected_path(tree).empty() && selected_path(tree).back() == L"zorvex"; });
+        selected = selected_path(tree);
+        chosen = choose_in_tree(tree, {L"otherdb"});
+        press(browser, IDOK);
+        gone(browser);
+    });
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ(selected.back(), L"zorvex") << "the start folder is selected";
+    EXPECT_EQ(selected.size(), 2u) << "right below the root C:";
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(form.ed_databasenaam.text(), u"C:\\otherdb");
+    EXPECT_EQ(testing::window_text(field), L"C:\\otherdb");
+
+    SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"De Linde"));
+    pump();
+    PostMessageW(ui::win32::native_window(form.Button2), BM_CLICK, 0, 0);
+    std::vector<ui::win32_ui_test::ShownBox> shown;
+    testing::wait_for_window([&] {
+        for (auto& box : boxes.take())
+            shown.push_back(std::move(box));
+        return shown.empty() ? nullptr : field;
+    });
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, L"Gegevens opgeslagen");
+    const auto settings = read_text_lines(files, system, program_folder + u"Movra_koppelapplicatie.ini");
+    ASSERT_EQ(settings.size(), 9u);
+    EXPECT_EQ(settings[6], u"C:\\otherdb");
 }
 
 }  // namespace

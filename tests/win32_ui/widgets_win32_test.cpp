@@ -482,8 +482,6 @@ TEST_F(Win32Widgets, MessageDialogsShowTheirButtonsAndIconAndReportTheAnswer) {
         const HICON expected_icon = c.system_icon ? LoadIconW(nullptr, c.system_icon) : nullptr;
         EXPECT_EQ(shown[0].icon, expected_icon);
     }
-    EXPECT_EQ(dialogs.select_directory(u"C:\\"), std::nullopt);
-    EXPECT_EQ(dialogs.browse_for_folder({}), std::nullopt);
 }
 
 TEST_F(Win32Widgets, ActivationRaisesOnActivateOnReturnFromAnotherFormButNotFromAMessageBox) {

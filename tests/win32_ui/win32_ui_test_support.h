@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/win32_ui/folder_dialog_driver.h"
 #include "widgets/widget.h"
 
 namespace movra::ui::win32_ui_test {
@@ -201,7 +202,9 @@ class BoxWatcher {
         GetWindowThreadProcessId(window, &process);
         wchar_t name[16] = {};
         GetClassNameW(window, name, 16);
-        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring(name) != L"#32770")
+        // The folder choosers are dialogs too, but the tests drive them themselves.
+        if (process != GetCurrentProcessId() || !IsWindowVisible(window) || std::wstring(name) != L"#32770" ||
+            !dialog_test::is_message_box(window))
             return TRUE;
         *reinterpret_cast<HWND*>(found) = window;
         return FALSE;

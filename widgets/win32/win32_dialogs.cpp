@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/wide.h"
+#include "widgets/win32/folder_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
 
@@ -19,6 +20,13 @@ HWND owner() {
     const Form* active = Application::instance().active_form();
     HWND window = active ? native_window(*active) : nullptr;
     return window && IsWindowVisible(window) ? window : GetActiveWindow();
+}
+
+// The folder choosers belong to the main form, whichever form asked.
+HWND main_window() {
+    const Form* main = Application::instance().main_form();
+    HWND window = main ? native_window(*main) : nullptr;
+    return window && IsWindowVisible(window) ? window : owner();
 }
 
 int message_box(const std::u16string& text, UINT type) {
@@ -76,11 +84,16 @@ DialogButton Win32Dialogs::message_dialog(const std::u16string& text, DialogIcon
     return button_of(message_box(text, icon_style(icon) | button_style(buttons)));
 }
 
-std::optional<std::u16string> Win32Dialogs::select_directory(const std::u16string&) {
+std::optional<std::u16string> Win32Dialogs::select_directory(const std::u16string& start) {
+    const std::wstring title = movra::win32::wide(Application::instance().title);
+    if (auto chosen = win32::select_directory(main_window(), movra::win32::wide(start), title))
+        return movra::win32::from_wide(*chosen);
     return std::nullopt;
 }
 
-std::optional<std::u16string> Win32Dialogs::browse_for_folder(const FolderBrowse&) {
+std::optional<std::u16string> Win32Dialogs::browse_for_folder(const FolderBrowse& options) {
+    if (auto chosen = win32::browse_for_folder(main_window(), options))
+        return movra::win32::from_wide(*chosen);
     return std::nullopt;
 }
 
