@@ -87,7 +87,8 @@ public:
 
     const std::string& name() const { return name_; }
     Widget* parent() const { return parent_; }
-    // Moves the widget into another parent, taking that parent's font, as a window designer does.
+    // Moves the widget into another parent. A widget whose font was never set takes the new parent's, as a
+    // window designer's ParentFont does; a font set on the widget itself stays.
     void set_parent(Widget* parent);
     const std::vector<Widget*>& children() const { return children_; }
 
@@ -109,7 +110,10 @@ public:
     const Color& font_color() const { return font_color_; }
     void set_font_color(Color color);
     const Font& font() const { return font_; }
+    // Sets the widget's own font, which from then on no longer follows its parent's.
     void set_font(Font font);
+    // True until set_font: the font is the parent's, and follows it.
+    bool parent_font() const { return parent_font_; }
     const std::u16string& hint() const { return hint_; }
     void set_hint(std::u16string hint);
     // Keeps a non-aligned widget this many pixels from its parent's right edge when the parent resizes.
@@ -133,6 +137,8 @@ public:
     void user_click();
 
 protected:
+    // Gives the widget and every child that follows it the font of its parent.
+    void take_parent_font();
     void changed(Property what) {
         if (peer_) peer_->sync(what);
     }
@@ -151,6 +157,7 @@ private:
     Color color_ = colors::button_face;
     Color font_color_ = colors::black;
     Font font_;
+    bool parent_font_ = true;
     std::u16string hint_;
     int tab_order_ = -1;
     std::unique_ptr<Peer> peer_;
