@@ -34,11 +34,18 @@ inline constexpr Color navy{0, 0, 128};
 inline constexpr Color grey{128, 128, 128};
 }  // namespace colors
 
+// Character sets as Windows numbers them.
+namespace charsets {
+inline constexpr std::uint8_t ansi = 0;             // ANSI_CHARSET
+inline constexpr std::uint8_t default_charset = 1;  // DEFAULT_CHARSET: the system's
+}  // namespace charsets
+
 struct Font {
     std::u16string name = u"MS Sans Serif";
     int height = -11;  // negative: character height in pixels at 96 DPI, as Windows fonts are given
     bool bold = false;
     bool italic = false;
+    std::uint8_t charset = charsets::default_charset;
     bool operator==(const Font&) const = default;
 };
 

@@ -32,6 +32,21 @@ TEST(WidgetFont, OwnFontSurvivesMovingToAnotherParentAndAParentsFontIsFollowed) 
     EXPECT_EQ(own.font(), tahoma);
 }
 
+TEST(RichEditText, WhatTheUserTypesBecomesItsParagraphsUnlessItIsReadOnly) {
+    RichEdit text(nullptr, "text");
+    text.append(u"Rapport");
+    text.user_edit(u"Rapport\r\nmet een\rregel\nerbij");
+    EXPECT_EQ(text.paragraphs(), (std::vector<std::u16string>{u"Rapport", u"met een", u"regel", u"erbij"}));
+    EXPECT_NE(text.to_rtf().find("met een\\par"), std::string::npos) << "the saved text is what the user sees";
+    text.user_edit(u"");
+    EXPECT_TRUE(text.paragraphs().empty());
+
+    text.append(u"vast");
+    text.read_only = true;
+    text.user_edit(u"anders");
+    EXPECT_EQ(text.paragraphs(), std::vector<std::u16string>{u"vast"});
+}
+
 class GridSelection : public ::testing::Test {
   protected:
     RecordingDialogs dialogs;
