@@ -43,8 +43,9 @@ inline constexpr std::uint32_t query_value = 0x0001;         // KEY_QUERY_VALUE
 inline constexpr std::uint32_t enumerate_sub_keys = 0x0008;  // KEY_ENUMERATE_SUB_KEYS
 inline constexpr std::uint32_t notify = 0x0010;              // KEY_NOTIFY
 inline constexpr std::uint32_t standard_read = 0x20000;      // STANDARD_RIGHTS_READ
-inline constexpr std::uint32_t key_read = standard_read | query_value | enumerate_sub_keys | notify;  // KEY_READ
-inline constexpr std::uint32_t key_write = 0x20006;                                                  // KEY_WRITE
+inline constexpr std::uint32_t key_read =
+    standard_read | query_value | enumerate_sub_keys | notify;  // KEY_READ
+inline constexpr std::uint32_t key_write = 0x20006;             // KEY_WRITE
 // What a key must open with to count as existing: reading, values and subkeys; change notification is not
 // asked for, so a key that withholds only that still counts.
 inline constexpr std::uint32_t existence_test = standard_read | query_value | enumerate_sub_keys;

@@ -189,7 +189,8 @@ bool MemoryRegistry::key_opens(RegRoot root, std::u16string_view path) const {
 std::unique_ptr<RegKey> MemoryRegistry::open_key(RegRoot root, std::u16string_view path, RegAccess access) {
     const std::u16string full = full_path(root, path);
     journal_.push_back("open " + narrow(full) + (access == RegAccess::read ? " read" : " write"));
-    std::uint32_t code = rights_refusal(full, access == RegAccess::read ? reg_rights::key_read : reg_rights::key_write);
+    const std::uint32_t rights = access == RegAccess::read ? reg_rights::key_read : reg_rights::key_write;
+    std::uint32_t code = rights_refusal(full, rights);
     if (code == 0 && !find_key(upper(full))) code = status::file_not_found;
     if (code != 0) throw RegistryError("Registersleutel kan niet worden geopend: " + narrow(full), code);
     return std::make_unique<MemoryKey>(*this, find_key(upper(full))->path, access);
@@ -218,7 +219,8 @@ void MemoryRegistry::set_dword(RegRoot root, std::u16string_view path, std::u16s
                static_cast<std::uint8_t>(data >> 16), static_cast<std::uint8_t>(data >> 24)});
 }
 
-void MemoryRegistry::refuse_rights(RegRoot root, std::u16string_view path, std::uint32_t rights, std::uint32_t code) {
+void MemoryRegistry::refuse_rights(RegRoot root, std::u16string_view path, std::uint32_t rights,
+                                   std::uint32_t code) {
     withheld_rights_[upper(full_path(root, path))] = {rights, code};
 }
 

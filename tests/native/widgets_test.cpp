@@ -37,7 +37,8 @@ TEST(RichEditText, WhatTheUserTypesBecomesItsParagraphsUnlessItIsReadOnly) {
     text.append(u"Rapport");
     text.user_edit(u"Rapport\r\nmet een\rregel\nerbij");
     EXPECT_EQ(text.paragraphs(), (std::vector<std::u16string>{u"Rapport", u"met een", u"regel", u"erbij"}));
-    EXPECT_NE(text.to_rtf().find("met een\\par"), std::string::npos) << "the saved text is what the user sees";
+    EXPECT_NE(text.to_rtf().find("met een\\par"), std::string::npos)
+        << "the saved text is what the user sees";
     text.user_edit(u"");
     EXPECT_TRUE(text.paragraphs().empty());
 

@@ -145,8 +145,9 @@ TEST_F(MainWindowWin32, BothProgramsDrawTheirGridInTahomaEightPointsAndShowASele
 
 // A window of another program, as far as this one can tell: no form of ours.
 HWND other_program_window() {
-    HWND window = CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50,
-                                  50, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50,
+                        50, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     EXPECT_TRUE(window);
     return window;
 }
@@ -160,8 +161,8 @@ TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWin
         saver.set_windows(report, progress);
         set_install_context(saver.context, platform, ProgramKind::installer);
         UserTable table;
-        save_practice_files(platform, saver.context,
-                            {u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"}, table);
+        save_practice_files(platform, saver.context, {u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"},
+                            table);
     }
     TForm1 form(platform);
     TForm2 report;

@@ -1180,7 +1180,8 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
         const char* how;
         CellRange selected;
     };
-    const Case cases[] = {{"shift+click", {{1, 1}, {3, 2}}}, {"drag", {{1, 1}, {4, 3}}}, {"shift+arrows", {{1, 1}, {2, 3}}}};
+    const Case cases[] = {
+        {"shift+click", {{1, 1}, {3, 2}}}, {"drag", {{1, 1}, {4, 3}}}, {"shift+arrows", {{1, 1}, {2, 3}}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
         SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, cell_point({1, 1}));
@@ -1225,7 +1226,8 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
     EXPECT_EQ(at_cell({0, 1}), colors::window);
     EXPECT_EQ(at_cell({2, 0}), colors::window);
     if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(win32::save_window_png(native_window(form), std::wstring(folder) + L"\\widgets_grid_range.png"));
+        EXPECT_TRUE(
+            win32::save_window_png(native_window(form), std::wstring(folder) + L"\\widgets_grid_range.png"));
     }
 
     // A plain arrow collapses it; the in-place editor opens on the current cell alone.

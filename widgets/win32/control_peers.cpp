@@ -636,8 +636,8 @@ class RichEditPeer : public NativePeer {
   public:
     explicit RichEditPeer(RichEdit& rich) : NativePeer(rich), rich_(rich) {
         load_rich_edit();
-        create(RICHEDIT_CLASSW, WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich), WS_EX_CLIENTEDGE,
-               false);
+        create(RICHEDIT_CLASSW, WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich),
+               WS_EX_CLIENTEDGE, false);
         initialize();
         apply_colour();
         apply_zoom();

@@ -343,7 +343,8 @@ class GridPeer : public NativePeer {
                     break;
                 RECT inner{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
                 const bool selected = in_range_selection(cell);
-                check(FillRect(dc, &inner, selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : column_brushes[c].get()),
+                check(FillRect(dc, &inner,
+                               selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : column_brushes[c].get()),
                       "FillRect");
                 const RECT right_line{rect.right - 1, rect.top, rect.right, rect.bottom};
                 const RECT bottom_line{rect.left, rect.bottom - 1, rect.right, rect.bottom};
