@@ -2,7 +2,9 @@
 // registry and file system of the prefix behind it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 #include "app_test_support.h"
 #include "editor/unit1.h"
@@ -143,13 +145,45 @@ TEST_F(MainWindowWin32, BothProgramsDrawTheirGridInTahomaEightPointsAndShowASele
     }
 }
 
-// A window of another program, as far as this one can tell: no form of ours.
-HWND other_program_window() {
-    HWND window =
-        CreateWindowExW(WS_EX_TOPMOST, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50,
-                        50, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    EXPECT_TRUE(window);
-    return window;
+// A window of another program as the window system sees one: a top-level window of another thread, with its
+// own message loop, so that switching to it deactivates this program as a whole.
+class OtherProgram {
+  public:
+    OtherProgram() {
+        thread_ = std::thread([this] {
+            HWND window = CreateWindowExW(0, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50,
+                                          50, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            window_.store(window);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            DestroyWindow(window);
+        });
+        while (!window_.load())
+            Sleep(5);
+        thread_id_ = GetWindowThreadProcessId(window_.load(), nullptr);
+    }
+    ~OtherProgram() {
+        PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    HWND window() const { return window_.load(); }
+
+  private:
+    std::atomic<HWND> window_{nullptr};
+    DWORD thread_id_ = 0;
+    std::thread thread_;
+};
+
+// Brings `window` to the front as a click on it does, and waits until this program has heard of it.
+void bring_to_front(HWND window) {
+    SetForegroundWindow(window);
+    pump();
 }
 
 TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWindowWasActiveBefore) {
@@ -175,12 +209,11 @@ TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWin
 
     // Main window, another program, main window: the unsaved text stays.
     form.ed_praktijknaam.set_text(u"Onopgeslagen");
-    HWND other = other_program_window();
-    SetActiveWindow(other);
-    pump();
-    ASSERT_EQ(GetActiveWindow(), other);
-    SetActiveWindow(main);
-    pump();
+    const OtherProgram other;
+    bring_to_front(other.window());
+    ASSERT_EQ(GetForegroundWindow(), other.window());
+    ASSERT_EQ(GetActiveWindow(), nullptr) << "this program is in the background";
+    bring_to_front(main);
     ASSERT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(form.ed_praktijknaam.text(), u"Onopgeslagen");
 
@@ -188,15 +221,11 @@ TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWin
     report.show();
     pump();
     ASSERT_EQ(GetActiveWindow(), ui::win32::native_window(report));
-    SetActiveWindow(other);
-    pump();
-    ASSERT_EQ(GetActiveWindow(), other);
-    SetActiveWindow(main);
-    pump();
+    bring_to_front(other.window());
+    ASSERT_EQ(GetForegroundWindow(), other.window());
+    bring_to_front(main);
     ASSERT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(form.ed_praktijknaam.text(), u"De Linde");
-    DestroyWindow(other);
-    pump();
 }
 
 }  // namespace
