@@ -151,8 +151,9 @@ class OtherProgram {
   public:
     OtherProgram() {
         thread_ = std::thread([this] {
-            HWND window = CreateWindowExW(0, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50,
-                                          50, 200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            HWND window =
+                CreateWindowExW(0, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50, 50,
+                                200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
             window_.store(window);
             MSG message;
             while (GetMessageW(&message, nullptr, 0, 0) > 0) {
