@@ -61,7 +61,6 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     StaticText2.set_font_color(ui::colors::navy);
     StaticText2.set_hint(u"uitleg");
     AdvColumnGrid1.set_parent(&Panel3);
-    configure_user_grid(AdvColumnGrid1);
     AdvColumnGrid1.set_bounds({edit_left, 48, wide_edit, 204});
     AdvColumnGrid1.set_hint(
         u"Invoeren van Zorvex gebruikersnamen, voor iedere gebruiker wordt automatisch een Movra sleutel "

@@ -37,11 +37,25 @@ protected:
 
 enum class RegAccess { read, write };  // KEY_READ (0x20019), KEY_WRITE (0x20006)
 
+// Access rights as the registry counts them.
+namespace reg_rights {
+inline constexpr std::uint32_t query_value = 0x0001;         // KEY_QUERY_VALUE
+inline constexpr std::uint32_t enumerate_sub_keys = 0x0008;  // KEY_ENUMERATE_SUB_KEYS
+inline constexpr std::uint32_t notify = 0x0010;              // KEY_NOTIFY
+inline constexpr std::uint32_t standard_read = 0x20000;      // STANDARD_RIGHTS_READ
+inline constexpr std::uint32_t key_read =
+    standard_read | query_value | enumerate_sub_keys | notify;  // KEY_READ
+inline constexpr std::uint32_t key_write = 0x20006;             // KEY_WRITE
+// What a key must open with to count as existing: reading, values and subkeys; change notification is not
+// asked for, so a key that withholds only that still counts.
+inline constexpr std::uint32_t existence_test = standard_read | query_value | enumerate_sub_keys;
+}  // namespace reg_rights
+
 class Registry {
 public:
     virtual ~Registry() = default;
 
-    // Whether the key opens with KEY_READ; never throws.
+    // Whether the key opens with reg_rights::existence_test; never throws.
     virtual bool key_opens(RegRoot root, std::u16string_view path) const = 0;
     // Open an existing key without creating it.
     virtual std::unique_ptr<RegKey> open_key(RegRoot root, std::u16string_view path, RegAccess access) = 0;

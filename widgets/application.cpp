@@ -35,8 +35,16 @@ bool Application::owns(const Form* form) const {
 }
 
 void Application::activate(Form& form, Form* previous) {
+    Form* const came_from = previous_form(previous);
     active_ = &form;
-    form.activated(owns(previous) ? previous : nullptr);
+    form.activated(came_from);
+}
+
+Form* Application::previous_form(Form* previous) const {
+    if (owns(previous)) return previous;
+    // A dialog or another program came in between: what counts is the form of this program that was active
+    // before it, which the program still remembers as its active one.
+    return active_;
 }
 
 void Application::terminate() {

@@ -59,7 +59,8 @@ public:
     Form* active_form() const { return active_; }
 
     // The window system (or a test) reports that `form` became active, coming from `previous`: another
-    // form of this program, or nullptr for a dialog or another program.
+    // form of this program, or nullptr for a dialog or another program. The form hears of the program's
+    // last active form, so that a return through a dialog or another program counts from where it started.
     void activate(Form& form, Form* previous);
 
     void terminate();
@@ -73,6 +74,8 @@ public:
     int run();
 
 private:
+    Form* previous_form(Form* previous) const;
+
     Dialogs& dialogs_;
     std::vector<Form*> forms_;
     Form* active_ = nullptr;

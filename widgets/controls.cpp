@@ -111,6 +111,22 @@ void append_rtf_text(std::string& out, std::u16string_view text) {
 
 }  // namespace
 
+void RichEdit::user_edit(const std::u16string& text) {
+    if (read_only) return;
+    std::vector<std::u16string> paragraphs(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            paragraphs.emplace_back();
+        } else {
+            paragraphs.back() += text[i];
+        }
+    }
+    // An empty box holds no paragraph at all.
+    if (paragraphs.size() == 1 && paragraphs.front().empty()) paragraphs.clear();
+    paragraphs_ = std::move(paragraphs);
+}
+
 std::string RichEdit::to_rtf() const {
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 ";
     append_rtf_text(out, font().name);

@@ -96,6 +96,13 @@ private:
 class RichEdit : public Widget {
 public:
     RichEdit(Widget* parent, std::string name);  // white
+
+    enum class ScrollBars { none, vertical, both };
+    // How the box behaves for the user, read when its window is made: as a rich edit comes, the user can
+    // type in it, lines wrap at its edge and no scroll bars show.
+    bool read_only = false;
+    bool word_wrap = true;
+    ScrollBars scroll_bars = ScrollBars::none;
     const std::vector<std::u16string>& paragraphs() const { return paragraphs_; }
     const std::vector<int>& tab_stops_points() const { return tab_stops_; }
     void clear();
@@ -103,6 +110,9 @@ public:
     void append(std::u16string paragraph);
     // The whole content as an RTF document: font table, the tab stops in twips, one \par per paragraph.
     std::string to_rtf() const;
+
+    // The user changed the text; paragraphs end at line breaks (CR LF, CR or LF).
+    void user_edit(const std::u16string& text);
 
 private:
     std::vector<std::u16string> paragraphs_;

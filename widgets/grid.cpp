@@ -1,5 +1,7 @@
 #include "widgets/grid.h"
 
+#include <algorithm>
+
 namespace movra::ui {
 
 TAdvColumnGrid::TAdvColumnGrid(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
@@ -22,8 +24,9 @@ void TAdvColumnGrid::clear_row(std::size_t row) {
 }
 
 void TAdvColumnGrid::set_current(CellRef cell) {
-    if (cell == current_) return;
+    if (cell == current_ && anchor_ == cell) return;
     current_ = cell;
+    anchor_ = cell;
     changed(Property::current);
 }
 
@@ -39,6 +42,30 @@ void TAdvColumnGrid::user_edit_cell(std::size_t row, std::size_t column, std::u1
     if (text == cells_.cell(row, column)) return;
     set_cell(row, column, std::move(text));
     OnCellsChanged.fire();
+}
+
+CellRange TAdvColumnGrid::selection() const {
+    return {{std::min(anchor_.row, current_.row), std::min(anchor_.column, current_.column)},
+            {std::max(anchor_.row, current_.row), std::max(anchor_.column, current_.column)}};
+}
+
+void TAdvColumnGrid::extend_selection(CellRef cell) {
+    if (cell == current_) return;
+    current_ = cell;
+    changed(Property::current);
+}
+
+void TAdvColumnGrid::user_select_to(std::size_t row, std::size_t column) {
+    if (!usable() || row >= visible_rows() || column >= columns.size()) return;
+    extend_selection({row, column});
+}
+
+std::u16string TAdvColumnGrid::hint_at(CellRef cell, bool text_fits) const {
+    if (!HintShowCells || text_fits || cell.row >= visible_rows() || cell.column >= columns.size() ||
+        columns[cell.column].password)
+        return hint();
+    const std::u16string& text = cells_.cell(cell.row, cell.column);
+    return text.empty() ? hint() : text;
 }
 
 }  // namespace movra::ui

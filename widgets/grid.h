@@ -24,6 +24,17 @@ struct CellRef {
     bool operator==(const CellRef&) const = default;
 };
 
+// A rectangle of cells, corners included.
+struct CellRange {
+    CellRef top_left, bottom_right;
+    bool contains(CellRef cell) const {
+        return cell.row >= top_left.row && cell.row <= bottom_right.row && cell.column >= top_left.column &&
+               cell.column <= bottom_right.column;
+    }
+    bool single_cell() const { return top_left == bottom_right; }
+    bool operator==(const CellRange&) const = default;
+};
+
 class TAdvColumnGrid : public Widget {
 public:
     // White beyond the last column, as grids are.
@@ -45,7 +56,14 @@ public:
     void cells_replaced() { changed(Property::content); }
 
     const CellRef& current() const { return current_; }
+    // Makes the cell current and the selection that cell alone.
     void set_current(CellRef cell);
+
+    // The selected rectangle: from the anchor, where the selection started, to the current cell.
+    CellRange selection() const;
+    const CellRef& selection_anchor() const { return anchor_; }
+    // Moves the current cell to `cell` while the anchor stays, so the selection spans both.
+    void extend_selection(CellRef cell);
 
     // (row, column), in that order.
     Event<std::size_t, std::size_t> OnClickCell;
@@ -56,10 +74,19 @@ public:
     // A completed in-place edit: the cell becomes current; a changed text is stored and raises
     // OnCellsChanged. Read-only and invisible columns cannot be edited.
     void user_edit_cell(std::size_t row, std::size_t column, std::u16string text);
+    // Shift+click, a drag or Shift with an arrow key reaching a cell: the selection grows or shrinks to it.
+    // No click event: the cell was not clicked on its own.
+    void user_select_to(std::size_t row, std::size_t column);
+
+    // What the hint shows with the mouse resting on a cell whose text is `text_fits` in its column or not:
+    // with HintShowCells, a cell whose text does not fit shows its whole text, except in a masked column,
+    // whose text is never shown; anywhere else the grid's own hint.
+    std::u16string hint_at(CellRef cell, bool text_fits) const;
 
 private:
     UserTable cells_;
     CellRef current_;
+    CellRef anchor_;
 };
 
 }  // namespace movra::ui

@@ -27,7 +27,7 @@ void Widget::set_parent(Widget* parent) {
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
-        font_ = parent_->font_;
+        if (parent_font_) take_parent_font();
         parent_->realign();
     }
 }
@@ -80,8 +80,19 @@ void Widget::set_font_color(Color color) {
 }
 
 void Widget::set_font(Font font) {
+    parent_font_ = false;
     font_ = std::move(font);
     changed(Property::font);
+    for (Widget* child : children_)
+        if (child->parent_font_) child->take_parent_font();
+}
+
+void Widget::take_parent_font() {
+    if (!parent_ || font_ == parent_->font_) return;
+    font_ = parent_->font_;
+    changed(Property::font);
+    for (Widget* child : children_)
+        if (child->parent_font_) child->take_parent_font();
 }
 
 void Widget::set_hint(std::u16string hint) {

@@ -34,11 +34,18 @@ inline constexpr Color navy{0, 0, 128};
 inline constexpr Color grey{128, 128, 128};
 }  // namespace colors
 
+// Character sets as Windows numbers them.
+namespace charsets {
+inline constexpr std::uint8_t ansi = 0;             // ANSI_CHARSET
+inline constexpr std::uint8_t default_charset = 1;  // DEFAULT_CHARSET: the system's
+}  // namespace charsets
+
 struct Font {
     std::u16string name = u"MS Sans Serif";
     int height = -11;  // negative: character height in pixels at 96 DPI, as Windows fonts are given
     bool bold = false;
     bool italic = false;
+    std::uint8_t charset = charsets::default_charset;
     bool operator==(const Font&) const = default;
 };
 
@@ -87,7 +94,8 @@ public:
 
     const std::string& name() const { return name_; }
     Widget* parent() const { return parent_; }
-    // Moves the widget into another parent, taking that parent's font, as a window designer does.
+    // Moves the widget into another parent. A widget whose font was never set takes the new parent's, as a
+    // window designer's ParentFont does; a font set on the widget itself stays.
     void set_parent(Widget* parent);
     const std::vector<Widget*>& children() const { return children_; }
 
@@ -109,7 +117,10 @@ public:
     const Color& font_color() const { return font_color_; }
     void set_font_color(Color color);
     const Font& font() const { return font_; }
+    // Sets the widget's own font, which from then on no longer follows its parent's.
     void set_font(Font font);
+    // True until set_font: the font is the parent's, and follows it.
+    bool parent_font() const { return parent_font_; }
     const std::u16string& hint() const { return hint_; }
     void set_hint(std::u16string hint);
     // Keeps a non-aligned widget this many pixels from its parent's right edge when the parent resizes.
@@ -133,6 +144,8 @@ public:
     void user_click();
 
 protected:
+    // Gives the widget and every child that follows it the font of its parent.
+    void take_parent_font();
     void changed(Property what) {
         if (peer_) peer_->sync(what);
     }
@@ -151,6 +164,7 @@ private:
     Color color_ = colors::button_face;
     Color font_color_ = colors::black;
     Font font_;
+    bool parent_font_ = true;
     std::u16string hint_;
     int tab_order_ = -1;
     std::unique_ptr<Peer> peer_;

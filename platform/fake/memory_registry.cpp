@@ -175,15 +175,22 @@ std::unique_ptr<RegKey> MemoryRegistry::create_full(const std::u16string& full) 
     return std::make_unique<MemoryKey>(*this, full, RegAccess::write);
 }
 
+std::uint32_t MemoryRegistry::rights_refusal(const std::u16string& full, std::uint32_t rights) const {
+    if (const std::uint32_t code = key_refusal(full)) return code;
+    const auto it = withheld_rights_.find(upper(full));
+    return it != withheld_rights_.end() && (it->second.rights & rights) != 0 ? it->second.code : 0;
+}
+
 bool MemoryRegistry::key_opens(RegRoot root, std::u16string_view path) const {
     const std::u16string full = full_path(root, path);
-    return find_key(upper(full)) != nullptr && key_refusal(full) == 0;
+    return find_key(upper(full)) != nullptr && rights_refusal(full, reg_rights::existence_test) == 0;
 }
 
 std::unique_ptr<RegKey> MemoryRegistry::open_key(RegRoot root, std::u16string_view path, RegAccess access) {
     const std::u16string full = full_path(root, path);
     journal_.push_back("open " + narrow(full) + (access == RegAccess::read ? " read" : " write"));
-    std::uint32_t code = key_refusal(full);
+    const std::uint32_t rights = access == RegAccess::read ? reg_rights::key_read : reg_rights::key_write;
+    std::uint32_t code = rights_refusal(full, rights);
     if (code == 0 && !find_key(upper(full))) code = status::file_not_found;
     if (code != 0) throw RegistryError("Registersleutel kan niet worden geopend: " + narrow(full), code);
     return std::make_unique<MemoryKey>(*this, find_key(upper(full))->path, access);
@@ -210,6 +217,11 @@ void MemoryRegistry::set_dword(RegRoot root, std::u16string_view path, std::u16s
     set_value(root, path, name, reg_dword,
               {static_cast<std::uint8_t>(data), static_cast<std::uint8_t>(data >> 8),
                static_cast<std::uint8_t>(data >> 16), static_cast<std::uint8_t>(data >> 24)});
+}
+
+void MemoryRegistry::refuse_rights(RegRoot root, std::u16string_view path, std::uint32_t rights,
+                                   std::uint32_t code) {
+    withheld_rights_[upper(full_path(root, path))] = {rights, code};
 }
 
 void MemoryRegistry::refuse_key(RegRoot root, std::u16string_view path, std::uint32_t code) {

@@ -40,6 +40,8 @@ public:
     void set_dword(RegRoot root, std::u16string_view path, std::u16string_view name, std::uint32_t data);
     // Opening or creating this key (any access) fails with `code`.
     void refuse_key(RegRoot root, std::u16string_view path, std::uint32_t code = 5);
+    // Opening this key with any of `rights` fails with `code`; an open that asks for none of them succeeds.
+    void refuse_rights(RegRoot root, std::u16string_view path, std::uint32_t rights, std::uint32_t code = 5);
     // Setting this value in this key fails with `code`.
     void refuse_value(RegRoot root, std::u16string_view path, std::u16string_view name, std::uint32_t code = 5);
     void remove_key(RegRoot root, std::u16string_view path);  // with its subkeys
@@ -61,6 +63,8 @@ private:
     const Key* find_key(const std::u16string& full) const;
     Key& make_key(const std::u16string& full);
     std::uint32_t key_refusal(const std::u16string& full) const;
+    // The refusal of an open that asks for `rights`: a refused key, or one that withholds one of them.
+    std::uint32_t rights_refusal(const std::u16string& full, std::uint32_t rights) const;
     void store(const std::u16string& full, std::u16string_view name, std::uint32_t raw,
                std::vector<std::uint8_t> data);
     std::unique_ptr<RegKey> create_full(const std::u16string& full);
@@ -68,6 +72,11 @@ private:
     std::map<std::u16string, Key> keys_;  // by upper-case full path
     std::vector<std::u16string> order_;   // the same keys, in the order created
     std::map<std::u16string, std::uint32_t> refused_keys_;
+    struct WithheldRights {
+        std::uint32_t rights;
+        std::uint32_t code;
+    };
+    std::map<std::u16string, WithheldRights> withheld_rights_;
     std::map<std::u16string, std::uint32_t> refused_values_;  // full path + '\0' + value name
     std::vector<std::string> journal_;
 };

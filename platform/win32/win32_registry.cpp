@@ -122,8 +122,10 @@ std::unique_ptr<RegKey> Win32RegKey::create_subkey(std::u16string_view path) {
 
 bool Win32Registry::key_opens(RegRoot root, std::u16string_view path) const {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(root_handle(root), win32::wide(path).c_str(), 0, KEY_READ | view_flag, &key) !=
-        ERROR_SUCCESS) {
+    static_assert(reg_rights::existence_test ==
+                  (STANDARD_RIGHTS_READ | KEY_QUERY_VALUE | KEY_ENUMERATE_SUB_KEYS));
+    if (RegOpenKeyExW(root_handle(root), win32::wide(path).c_str(), 0, reg_rights::existence_test | view_flag,
+                      &key) != ERROR_SUCCESS) {
         return false;
     }
     Win32RegKey owner(key, {});

@@ -59,6 +59,13 @@ TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
     EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
 }
 
+TEST_F(EditorTest, GridDrawsInTahomaEightPointsLikeTheInstallers) {
+    start();
+    EXPECT_EQ(form->AdvColumnGrid1.font(),
+              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false}));
+    EXPECT_EQ(form->ed_praktijknaam.font(), (ui::Font{u"MS Sans Serif", -11, false, false}));
+}
+
 TEST_F(EditorTest, ReadsAndWritesTheMovraFolderWhateverIsRegistered) {
     registry.set_text(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp", u"Command",
                       u"\"D:\\Elsewhere\\movra\\Movra_zorvex_koppelapplicatie.exe\"");

@@ -154,6 +154,32 @@ TEST_F(InstallContextTest, HostFoundUnderEitherRoot) {
     EXPECT_FALSE(host_installed(registry, context)) << "a key that will not open for reading counts as absent";
 }
 
+// A key counts as there when it opens for reading, values and subkeys; change notification is not needed.
+TEST_F(InstallContextTest, HostKeyNeedsReadQueryAndEnumerateRightsOnly) {
+    set_install_context(context, platform, ProgramKind::installer);
+    const std::u16string host(context.zorvex_sleutel);
+    registry.add_key(RegRoot::local_machine, host);
+    struct Case {
+        const char* withheld_name;
+        std::uint32_t withheld;
+        bool installed;
+    };
+    const Case cases[] = {
+        {"KEY_NOTIFY", reg_rights::notify, true},
+        {"KEY_QUERY_VALUE", reg_rights::query_value, false},
+        {"KEY_ENUMERATE_SUB_KEYS", reg_rights::enumerate_sub_keys, false},
+        {"STANDARD_RIGHTS_READ", reg_rights::standard_read, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withheld_name);
+        registry.refuse_rights(RegRoot::local_machine, host, c.withheld);
+        EXPECT_EQ(host_installed(registry, context), c.installed);
+    }
+    registry.refuse_rights(RegRoot::local_machine, host, reg_rights::notify);
+    EXPECT_THROW(registry.open_key(RegRoot::local_machine, host, RegAccess::read), RegistryError)
+        << "KEY_READ asks for change notification too";
+}
+
 TEST(EnsureFolder, CreatesOnlyTheLastLevel) {
     MemoryFileSystem files;
     ensure_folder(files, u"C:\\Programs\\");

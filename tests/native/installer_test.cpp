@@ -186,6 +186,29 @@ TEST_F(InstallerTest, AfsluitenEndsTheInstaller) {
     EXPECT_TRUE(application.terminated());
 }
 
+TEST_F(InstallerTest, ReportControlIsEditableWrappedWithoutScrollBarsInTahomaEightPointsAnsi) {
+    start();
+    const ui::RichEdit& text = report->RichEdit1;
+    EXPECT_FALSE(text.read_only);
+    EXPECT_TRUE(text.word_wrap);
+    EXPECT_EQ(text.scroll_bars, ui::RichEdit::ScrollBars::none);
+    EXPECT_EQ(text.font(),
+              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false, ui::charsets::ansi}));
+}
+
+// The report walks past empty rows since the save keeps every named row: both agree on the users.
+TEST_F(InstallerTest, ReportListsANamedRowBelowAnEmptyOne) {
+    start();
+    type_users({u"Jan", u"", u"Piet"});
+    form->StaticText1.user_click();
+    const auto& lines = report->RichEdit1.paragraphs();
+    const auto jan =
+        std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l.starts_with(u"\tJan ;"); });
+    ASSERT_NE(jan, lines.end());
+    ASSERT_NE(jan + 1, lines.end());
+    EXPECT_TRUE((jan + 1)->starts_with(u"\tPiet ;")) << "the empty row between them is not listed";
+}
+
 TEST_F(InstallerTest, InformationControlsBuildAndShowTheReport) {
     start();
     form->ed_praktijknaam.user_type(u"De Linde");

@@ -119,6 +119,57 @@ TEST_F(MainWindowTest, ComingBackFromTheReportWindowRunsTheSequenceAgain) {
     EXPECT_EQ(form->ed_praktijknaam.text(), u"De Linde");
 }
 
+// The program's last active window decides, whatever came in between.
+TEST_F(MainWindowTest, ReturnThroughAnotherProgramCountsFromTheProgramsLastActiveWindow) {
+    save_files({u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"}, {u"Jan"});
+    start();
+
+    // Main window, another program, main window: no run.
+    form->ed_praktijknaam.user_type(u"Unsaved");
+    application.activate(*form, nullptr);
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"Unsaved");
+
+    // Report window, another program, a click on the main window: a return from the report window.
+    report->show();
+    form->ed_praktijknaam.user_type(u"Unsaved again");
+    application.activate(*form, nullptr);
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"De Linde");
+
+    // A message box over the main window closes: no run.
+    form->ed_praktijknaam.user_type(u"Typed after the box");
+    application.activate(*form, nullptr);
+    EXPECT_EQ(form->ed_praktijknaam.text(), u"Typed after the box");
+}
+
+TEST_F(MainWindowTest, TableRulesActOnTheCurrentCellOfARangeSelection) {
+    start();
+    ui::TAdvColumnGrid& grid = form->AdvColumnGrid1;
+    type_users({u"Jan"});
+    const std::u16string jan_key = cell(0, col_user_key);
+
+    grid.user_click_cell(0, col_name);
+    grid.user_select_to(1, col_password);
+    grid.user_select_to(1, col_name);  // the in-place editor opens on the current cell
+    ASSERT_EQ(grid.selection(), (ui::CellRange{{0, col_name}, {1, col_name}}));
+    grid.user_edit_cell(grid.current().row, grid.current().column, u"Piet");
+    EXPECT_EQ(cell(1, col_mark), u"x");
+    EXPECT_EQ(cell(1, col_user_key).size(), 38u);
+    EXPECT_EQ(cell(0, col_user_key), jan_key) << "the other selected row keeps its key";
+
+    // Selecting into the mark column is no click on a mark: nothing is removed.
+    grid.user_click_cell(1, col_name);
+    grid.user_select_to(0, col_mark);
+    EXPECT_EQ(cell(0, col_name), u"Jan");
+    EXPECT_EQ(cell(1, col_name), u"Piet");
+}
+
+TEST_F(MainWindowTest, GridDrawsInTahomaEightPoints) {
+    start();
+    EXPECT_EQ(form->AdvColumnGrid1.font(),
+              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false}));
+    EXPECT_EQ(form->ed_praktijknaam.font().name, u"MS Sans Serif") << "the edits keep the window's font";
+}
+
 TEST_F(MainWindowTest, HostGoneAtALaterActivationKeepsRunOkFalse) {
     start();
     registry.remove_key(RegRoot::current_user, host_key);

@@ -2,11 +2,13 @@
 // registry and file system of the prefix behind it.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
 #include <thread>
 
 #include "app_test_support.h"
+#include "editor/unit1.h"
 #include "mainwindow/unit1.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"
@@ -250,6 +252,138 @@ TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
     const auto settings = read_text_lines(files, system, program_folder + u"Movra_koppelapplicatie.ini");
     ASSERT_EQ(settings.size(), 9u);
     EXPECT_EQ(settings[6], u"C:\\otherdb");
+}
+
+LOGFONTW grid_font(HWND grid) {
+    LOGFONTW font{};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(grid, WM_GETFONT, 0, 0));
+    EXPECT_TRUE(handle);
+    EXPECT_TRUE(GetObjectW(handle, sizeof(font), &font));
+    return font;
+}
+
+// Both programs' grids draw in Tahoma 8 points: the font the grid was given stays when it is placed.
+// The screenshots show each grid with a range of cells selected.
+TEST_F(MainWindowWin32, BothProgramsDrawTheirGridInTahomaEightPointsAndShowASelectedRange) {
+    const auto check_grid = [](PracticeWindow& form, const wchar_t* screenshot) {
+        form.show();
+        pump(300);
+        ui::TAdvColumnGrid& grid = form.AdvColumnGrid1;
+        grid.user_edit_cell(0, col_name, u"Jan");
+        grid.user_edit_cell(1, col_name, u"Piet");
+        grid.user_edit_cell(1, col_password, u"geheim");
+        grid.user_edit_cell(2, col_name, u"Marieke");
+        HWND native = ui::win32::native_window(grid);
+        const int column_left[] = {0, 20, 20 + 107, 20 + 107 + 82};
+        const auto at = [&](std::size_t row, std::size_t column) {
+            return MAKELPARAM(column_left[column] + 10, static_cast<int>(row) * 23 + 11);
+        };
+        SendMessageW(native, WM_LBUTTONDOWN, MK_LBUTTON, at(0, col_name));
+        SendMessageW(native, WM_LBUTTONUP, 0, at(0, col_name));
+        SendMessageW(native, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, at(2, col_password));
+        SendMessageW(native, WM_LBUTTONUP, MK_SHIFT, at(2, col_password));
+        pump();
+        EXPECT_EQ(grid.selection(), (ui::CellRange{{0, col_name}, {2, col_password}}));
+        const LOGFONTW font = grid_font(native);
+        EXPECT_EQ(std::wstring(font.lfFaceName), L"Tahoma");
+        EXPECT_EQ(font.lfHeight, -11);
+        save_screenshot(ui::win32::native_window(form), screenshot);
+    };
+    {
+        TForm1 installer(platform);
+        TForm2 report;
+        TForm3 progress;
+        installer.set_windows(report, progress);
+        check_grid(installer, L"installer_grid_tahoma_range.png");
+    }
+    {
+        editor::TForm1 editor(platform);
+        check_grid(editor, L"editor_grid_tahoma_range.png");
+    }
+}
+
+// A window of another program as the window system sees one: a top-level window of another thread, with its
+// own message loop, so that switching to it deactivates this program as a whole.
+class OtherProgram {
+  public:
+    OtherProgram() {
+        thread_ = std::thread([this] {
+            HWND window =
+                CreateWindowExW(0, L"STATIC", L"Ander programma", WS_POPUP | WS_VISIBLE | WS_BORDER, 50, 50,
+                                200, 100, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+            window_.store(window);
+            MSG message;
+            while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+            DestroyWindow(window);
+        });
+        while (!window_.load())
+            Sleep(5);
+        thread_id_ = GetWindowThreadProcessId(window_.load(), nullptr);
+    }
+    ~OtherProgram() {
+        PostThreadMessageW(thread_id_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    HWND window() const { return window_.load(); }
+
+  private:
+    std::atomic<HWND> window_{nullptr};
+    DWORD thread_id_ = 0;
+    std::thread thread_;
+};
+
+// Brings `window` to the front as a click on it does, and waits until this program has heard of it.
+void bring_to_front(HWND window) {
+    SetForegroundWindow(window);
+    pump();
+}
+
+TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWindowWasActiveBefore) {
+    {
+        // Saved data to reload, so that a run of the start-up shows.
+        TForm1 saver(platform);
+        TForm2 report;
+        TForm3 progress;
+        saver.set_windows(report, progress);
+        set_install_context(saver.context, platform, ProgramKind::installer);
+        UserTable table;
+        save_practice_files(platform, saver.context, {u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"},
+                            table);
+    }
+    TForm1 form(platform);
+    TForm2 report;
+    TForm3 progress;
+    form.set_windows(report, progress);
+    form.show();
+    pump(300);
+    HWND main = ui::win32::native_window(form);
+    ASSERT_EQ(form.ed_praktijknaam.text(), u"De Linde");
+
+    // Main window, another program, main window: the unsaved text stays.
+    form.ed_praktijknaam.set_text(u"Onopgeslagen");
+    const OtherProgram other;
+    bring_to_front(other.window());
+    ASSERT_EQ(GetForegroundWindow(), other.window());
+    ASSERT_EQ(GetActiveWindow(), nullptr) << "this program is in the background";
+    bring_to_front(main);
+    ASSERT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(form.ed_praktijknaam.text(), u"Onopgeslagen");
+
+    // Report window, another program, main window: the start-up runs and reloads.
+    report.show();
+    pump();
+    ASSERT_EQ(GetActiveWindow(), ui::win32::native_window(report));
+    bring_to_front(other.window());
+    ASSERT_EQ(GetForegroundWindow(), other.window());
+    bring_to_front(main);
+    ASSERT_EQ(GetActiveWindow(), main);
+    EXPECT_EQ(form.ed_praktijknaam.text(), u"De Linde");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <windowsx.h>
 
 #include <commctrl.h>
 #include <richedit.h>
@@ -1151,6 +1152,151 @@ TEST_F(Win32Widgets, DestroyedWidgetsTakeTheirWindowsAlong) {
     }
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(application.active_form() == nullptr || application.active_form() == &form, true);
+}
+
+// Holds Shift down in this thread's keyboard state, as the grid reads it for its keys.
+class ShiftHeld {
+  public:
+    ShiftHeld() {
+        GetKeyboardState(saved_);
+        BYTE keys[256];
+        std::copy(std::begin(saved_), std::end(saved_), keys);
+        keys[VK_SHIFT] = 0x80;
+        SetKeyboardState(keys);
+    }
+    ~ShiftHeld() { SetKeyboardState(saved_); }
+    ShiftHeld(const ShiftHeld&) = delete;
+    ShiftHeld& operator=(const ShiftHeld&) = delete;
+
+  private:
+    BYTE saved_[256] = {};
+};
+
+TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSelected) {
+    HWND window = grid();
+    struct Case {
+        const char* how;
+        CellRange selected;
+    };
+    const Case cases[] = {
+        {"shift+click", {{1, 1}, {3, 2}}}, {"drag", {{1, 1}, {4, 3}}}, {"shift+arrows", {{1, 1}, {2, 3}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, cell_point({1, 1}));
+        SendMessageW(window, WM_LBUTTONUP, 0, cell_point({1, 1}));
+        ASSERT_TRUE(form.grid.selection().single_cell());
+        if (std::string(c.how) == "shift+click") {
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, cell_point({3, 2}));
+            SendMessageW(window, WM_LBUTTONUP, MK_SHIFT, cell_point({3, 2}));
+        } else if (std::string(c.how) == "drag") {
+            SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, cell_point({1, 1}));
+            SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, cell_point({2, 2}));
+            SendMessageW(window, WM_MOUSEMOVE, MK_LBUTTON, cell_point({4, 3}));
+            SendMessageW(window, WM_LBUTTONUP, 0, cell_point({4, 3}));
+            SendMessageW(window, WM_MOUSEMOVE, 0, cell_point({6, 0}));  // the button is up: no drag
+        } else {
+            const ShiftHeld shift;
+            SendMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+            SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+            SendMessageW(window, WM_KEYDOWN, VK_RIGHT, 0);
+        }
+        pump();
+        EXPECT_EQ(form.grid.selection(), c.selected);
+        EXPECT_EQ(GetCapture(), nullptr) << "the drag let the mouse go";
+    }
+
+    // Drawn in the system's highlight colour, and only the selected cells.
+    form.grid.set_cell(2, 2, u"geheim");
+    pump(40);
+    POINT origin{0, 0};
+    MapWindowPoints(window, native_window(form), &origin, 1);
+    const ScreenPixels screen(native_window(form));
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const Color selected{GetRValue(highlight), GetGValue(highlight), GetBValue(highlight)};
+    // A corner of the cell, where no text is drawn.
+    const auto at_cell = [&](CellRef cell) {
+        const LPARAM centre = cell_point(cell);
+        const int half = form.grid.columns[cell.column].width / 2;
+        return screen.at(origin.x + GET_X_LPARAM(centre) - half + 3, origin.y + GET_Y_LPARAM(centre) - 8);
+    };
+    EXPECT_EQ(at_cell({1, 1}), selected);
+    EXPECT_EQ(at_cell({2, 3}), selected) << "the read-only column too";
+    EXPECT_EQ(at_cell({0, 1}), colors::window);
+    EXPECT_EQ(at_cell({2, 0}), colors::window);
+    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(
+            win32::save_window_png(native_window(form), std::wstring(folder) + L"\\widgets_grid_range.png"));
+    }
+
+    // A plain arrow collapses it; the in-place editor opens on the current cell alone.
+    SendMessageW(window, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_TRUE(form.grid.selection().single_cell());
+    EXPECT_EQ(form.grid.current(), (CellRef{2, 2}));
+    SendMessageW(window, WM_KEYDOWN, VK_F2, 0);
+    pump();
+    HWND edit = editor();
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(text_of(edit), L"geheim");
+    SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
+    pump();
+}
+
+TEST_F(Win32Widgets, GridCellTextThatDoesNotFitShowsAsTheHintButNeverAPassword) {
+    form.grid.HintShowCells = true;
+    const std::u16string long_name = u"Johannes Wilhelmus van den Bergh-Oosterhout";
+    form.grid.set_cell(0, 1, long_name);
+    form.grid.set_cell(0, 2, u"een heel lang wachtwoord van vele tekens");
+    form.grid.set_cell(1, 1, u"Jan");
+    pump();
+    const TooltipSearch search = find_tooltip_of(grid());
+    ASSERT_TRUE(search.tooltip);
+    struct Case {
+        const char* what;
+        CellRef cell;
+        std::wstring tip;
+    };
+    const Case cases[] = {
+        {"name too long", {0, 1}, L"Johannes Wilhelmus van den Bergh-Oosterhout"},
+        {"password too long", {0, 2}, L"rooster"},
+        {"name that fits", {1, 1}, L"rooster"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(SetCursorPos(5, 5));
+        PostMessageW(native_window(form.status), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
+        for (int i = 0; i < 60 && shown_tip(search.tooltip); ++i)
+            pump(1);
+        POINT at{GET_X_LPARAM(cell_point(c.cell)), GET_Y_LPARAM(cell_point(c.cell))};
+        POINT on_screen = at;
+        ASSERT_TRUE(ClientToScreen(grid(), &on_screen));
+        ASSERT_TRUE(SetCursorPos(on_screen.x, on_screen.y));
+        PostMessageW(grid(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+        std::optional<std::wstring> tip;
+        for (int i = 0; i < 100 && !tip; ++i) {
+            pump(1);
+            tip = shown_tip(search.tooltip);
+        }
+        EXPECT_EQ(tip, std::optional<std::wstring>(c.tip));
+    }
+}
+
+TEST_F(Win32Widgets, RichEditIsEditableWrapsWithoutScrollBarsAndKeepsWhatTheUserTyped) {
+    HWND window = native_window(form.rich);
+    EXPECT_FALSE(style_of(window) & ES_READONLY);
+    EXPECT_FALSE(style_of(window) & (WS_VSCROLL | WS_HSCROLL));
+    form.rich.append(u"Eerste regel");
+    pump();
+    SendMessageW(window, EM_SETSEL, -1, -1);
+    SendMessageW(window, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L" erbij\rTweede"));
+    pump();
+    EXPECT_EQ(form.rich.paragraphs(), (std::vector<std::u16string>{u"Eerste regel erbij", u"Tweede"}));
+
+    // A line longer than the box wraps onto more lines instead of running off to the right.
+    form.rich.clear();
+    form.rich.append(std::u16string(30, u'w') + u" " + std::u16string(30, u'w'));
+    pump();
+    EXPECT_EQ(form.rich.paragraphs().size(), 1u) << "the program's own text is no user edit";
+    EXPECT_GT(SendMessageW(window, EM_GETLINECOUNT, 0, 0), 1);
 }
 
 }  // namespace

@@ -636,12 +636,15 @@ class RichEditPeer : public NativePeer {
   public:
     explicit RichEditPeer(RichEdit& rich) : NativePeer(rich), rich_(rich) {
         load_rich_edit();
-        create(RICHEDIT_CLASSW, WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
+        create(RICHEDIT_CLASSW, WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich),
                WS_EX_CLIENTEDGE, false);
         initialize();
         apply_colour();
         apply_zoom();
+        apply_wrapping();
         rebuild();
+        // From here on every change of the text that is not our own is the user's.
+        SendMessageW(hwnd(), EM_SETEVENTMASK, 0, ENM_CHANGE);  // returns the previous mask
     }
 
     void sync(Property what) override {
@@ -657,6 +660,13 @@ class RichEditPeer : public NativePeer {
   protected:
     bool mirrors_text() const override { return false; }
 
+    void on_command(WORD code) override {
+        if (code != EN_CHANGE || quiet())
+            return;
+        rich_.user_edit(from_wide(window_text(hwnd())));
+        mirrored_ = rich_.paragraphs().size();
+    }
+
     // Wine starts a rich edit in bold System: the character format must be ours before any text arrives.
     void apply_font() override {
         NativePeer::apply_font();
@@ -666,6 +676,20 @@ class RichEditPeer : public NativePeer {
     void dpi_changed() override { apply_zoom(); }
 
   private:
+    static DWORD box_style(const RichEdit& rich) {
+        DWORD style = rich.read_only ? ES_READONLY : 0;
+        if (rich.scroll_bars != RichEdit::ScrollBars::none)
+            style |= WS_VSCROLL;
+        if (rich.scroll_bars == RichEdit::ScrollBars::both)
+            style |= WS_HSCROLL | ES_AUTOHSCROLL;
+        return style;
+    }
+
+    // Lines break at the window's edge, or only at paragraph ends.
+    void apply_wrapping() {
+        check(SendMessageW(hwnd(), EM_SETTARGETDEVICE, 0, rich_.word_wrap ? 0 : 1), "EM_SETTARGETDEVICE");
+    }
+
     // The control turns the points of its text and tab stops into pixels at its device context's DPI,
     // which stays the system's when the window moves to a monitor with another: the zoom makes up the
     // difference. At the system DPI there is no zoom.
@@ -690,7 +714,7 @@ class RichEditPeer : public NativePeer {
         // Twips, from the pixel height at 96 DPI, rounded to whole points as the saved RTF does.
         format.yHeight = ((-font.height * 72 + 48) / 96) * 20;
         format.crTextColor = colorref(widget().font_color());
-        format.bCharSet = DEFAULT_CHARSET;
+        format.bCharSet = font.charset;
         const std::wstring face = wide(font.name);
         face.copy(format.szFaceName, LF_FACESIZE - 1);
         for (WPARAM scope : {WPARAM{SCF_DEFAULT}, WPARAM{SCF_ALL}})
@@ -713,6 +737,7 @@ class RichEditPeer : public NativePeer {
     }
 
     void rebuild() {
+        const Quiet ours(*this);
         set_window_text(u"");
         apply_char_format();
         mirrored_ = 0;
@@ -729,6 +754,7 @@ class RichEditPeer : public NativePeer {
     }
 
     void append_new() {
+        const Quiet ours(*this);
         const auto& paragraphs = rich_.paragraphs();
         for (std::size_t i = mirrored_; i < paragraphs.size(); ++i) {
             const std::wstring text = (i ? L"\r" : L"") + wide(paragraphs[i]);

@@ -90,10 +90,25 @@ class GridPeer : public NativePeer {
             }
             case WM_LBUTTONDOWN: {
                 set_focus(hwnd());
-                if (const auto cell = hit({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}))
-                    grid_.user_click_cell(cell->row, cell->column);
+                if (const auto cell = hit({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)})) {
+                    if (wparam & MK_SHIFT)
+                        grid_.user_select_to(cell->row, cell->column);
+                    else
+                        grid_.user_click_cell(cell->row, cell->column);
+                    begin_drag();
+                }
                 return 0;
             }
+            case WM_MOUSEMOVE:
+                drag_to({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)}, (wparam & MK_LBUTTON) != 0);
+                show_cell_hint({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)});
+                break;
+            case WM_LBUTTONUP:
+                end_drag();
+                return 0;
+            case WM_CAPTURECHANGED:
+                dragging_ = false;
+                return 0;
             case WM_LBUTTONDBLCLK:
                 if (const auto cell = hit({GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)})) {
                     grid_.set_current(*cell);
@@ -266,6 +281,8 @@ class GridPeer : public NativePeer {
     }
 
     bool on_key(UINT key) {
+        if (GetKeyState(VK_SHIFT) < 0 && extend_by_key(key))
+            return true;
         switch (key) {
             case VK_F2:
             case VK_RETURN:
@@ -325,7 +342,10 @@ class GridPeer : public NativePeer {
                 if (rect.left >= area.right)
                     break;
                 RECT inner{rect.left, rect.top, rect.right - 1, rect.bottom - 1};
-                check(FillRect(dc, &inner, column_brushes[c].get()), "FillRect");
+                const bool selected = in_range_selection(cell);
+                check(FillRect(dc, &inner,
+                               selected ? GetSysColorBrush(COLOR_HIGHLIGHT) : column_brushes[c].get()),
+                      "FillRect");
                 const RECT right_line{rect.right - 1, rect.top, rect.right, rect.bottom};
                 const RECT bottom_line{rect.left, rect.bottom - 1, rect.right, rect.bottom};
                 check(FillRect(dc, &right_line, line_brush.get()), "FillRect");
@@ -337,7 +357,7 @@ class GridPeer : public NativePeer {
                 // A masked column shows one star per character, as the grid pack's password columns do.
                 const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
                 check(SelectObject(dc, column.bold ? bold_font_ : font()), "SelectObject");
-                set_text_color(dc, colorref(column.font_color));
+                set_text_color(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colorref(column.font_color));
                 RECT text_rect{inner.left + margin, inner.top, inner.right - margin, inner.bottom};
                 check(DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
                                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS),
@@ -487,7 +507,141 @@ class GridPeer : public NativePeer {
         return DefSubclassProc(editor, message, wparam, lparam);
     }
 
+    // --- Range selection ---
+
+    // Cells of a selection of more than one cell are drawn selected; a lone current cell shows only its focus
+    // box.
+    bool in_range_selection(CellRef cell) const {
+        const CellRange selection = grid_.selection();
+        return !selection.single_cell() && selection.contains(cell);
+    }
+
+    // The cell under `point`, or the nearest one inside the grid: a drag past an edge reaches the edge's
+    // cells, and past the top or bottom the rows beyond, which scroll into view.
+    CellRef nearest_cell(POINT point) const {
+        const int last_column = static_cast<int>(grid_.columns.size()) - 1;
+        std::size_t column = static_cast<std::size_t>(last_column);
+        for (std::size_t c = 0; c < grid_.columns.size(); ++c)
+            if (point.x < column_left(c + 1)) {
+                column = c;
+                break;
+            }
+        int row = top_row_ + point.y / row_height();
+        if (point.y < 0)
+            row = top_row_ - 1;
+        else if (point.y >= client().bottom)
+            row = top_row_ + page_rows();
+        row = std::clamp(row, 0, row_count() - 1);
+        return {static_cast<std::size_t>(row), column};
+    }
+
+    void begin_drag() {
+        // The click's handler may have moved the focus away, or shown a message: no drag then.
+        if (GetFocus() != hwnd())
+            return;
+        SetCapture(hwnd());  // returns the previous capture window, not an error
+        dragging_ = true;
+    }
+
+    void drag_to(POINT point, bool button_down) {
+        if (!dragging_ || grid_.columns.empty())
+            return;
+        if (!button_down)
+            return end_drag();  // the button came up where we did not hear it
+        const CellRef cell = nearest_cell(point);
+        grid_.user_select_to(cell.row, cell.column);
+    }
+
+    void end_drag() {
+        if (!dragging_)
+            return;
+        dragging_ = false;
+        check(ReleaseCapture(), "ReleaseCapture");
+    }
+
+    // Shift with a movement key moves the current cell as the key alone would, with the anchor staying.
+    bool extend_by_key(UINT key) {
+        if (grid_.columns.empty())
+            return false;
+        const int columns = static_cast<int>(grid_.columns.size());
+        int rows = 0, across = 0;
+        switch (key) {
+            case VK_UP:
+                rows = -1;
+                break;
+            case VK_DOWN:
+                rows = 1;
+                break;
+            case VK_LEFT:
+                across = -1;
+                break;
+            case VK_RIGHT:
+                across = 1;
+                break;
+            case VK_PRIOR:
+                rows = -page_rows();
+                break;
+            case VK_NEXT:
+                rows = page_rows();
+                break;
+            case VK_HOME:
+                across = -columns;
+                break;
+            case VK_END:
+                across = columns;
+                break;
+            default:
+                return false;
+        }
+        const CellRef current = grid_.current();
+        const int row = std::clamp(static_cast<int>(current.row) + rows, 0, row_count() - 1);
+        const int column = std::clamp(static_cast<int>(current.column) + across, 0, columns - 1);
+        grid_.user_select_to(static_cast<std::size_t>(row), static_cast<std::size_t>(column));
+        return true;
+    }
+
+    // --- Cell hints ---
+
+    // Whether the cell's text, as drawn, fits between its margins.
+    bool text_fits(CellRef cell) const {
+        const std::u16string& stored = grid_.cell(cell.row, cell.column);
+        if (stored.empty())
+            return true;
+        const GridColumn& column = grid_.columns.at(cell.column);
+        const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
+        const WindowDc dc(hwnd());
+        const Selection selection(dc.get(), column.bold ? bold_font_ : font());
+        SIZE size;
+        check(GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size),
+              "GetTextExtentPoint32W");
+        const RECT rect = cell_rect(cell);
+        return size.cx <= rect.right - rect.left - 1 - 2 * dpi().scale(text_margin);
+    }
+
+    std::u16string hint_text() const override {
+        return hovered_ ? grid_.hint_at(*hovered_, text_fits(*hovered_)) : grid_.hint();
+    }
+
+    // The hint follows the cell under the mouse; a tip showing another text goes, and the next rest of the
+    // mouse shows the new one.
+    void show_cell_hint(POINT point) {
+        if (!grid_.HintShowCells)
+            return;
+        const std::optional<CellRef> cell = hit(point);
+        if (cell == hovered_)
+            return;
+        const std::u16string before = hint_text();
+        hovered_ = cell;
+        if (hint_text() == before)
+            return;
+        apply_hint();
+        if (FormTooltips* tips = form_tooltips(false); tips && IsWindowVisible(tips->window()))
+            SendMessageW(tips->window(), TTM_POP, 0, 0);  // returns nothing
+    }
+
     TAdvColumnGrid& grid_;
+    bool dragging_ = false;
+    std::optional<CellRef> hovered_;
     HFONT bold_font_ = nullptr;  // shared, owned by the font cache
     int top_row_ = 0;
     int wheel_rest_ = 0;

@@ -540,7 +540,8 @@ FormTooltips* NativePeer::form_tooltips(bool create) {
 }
 
 void NativePeer::apply_hint() {
-    if (widget_.hint().empty()) {
+    const std::u16string text = hint_text();
+    if (text.empty()) {
         remove_tool();
         return;
     }
@@ -548,9 +549,9 @@ void NativePeer::apply_hint() {
     if (!tips)
         return;  // nowhere to show it: a peer outside any window
     if (has_tool_) {
-        tips->set_text(tool_window(), tool_id(), widget_.hint());
+        tips->set_text(tool_window(), tool_id(), text);
     } else {
-        tips->add(tool_window(), tool_id(), tool_area(), widget_.hint());
+        tips->add(tool_window(), tool_id(), tool_area(), text);
         has_tool_ = true;
     }
 }

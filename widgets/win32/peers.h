@@ -113,6 +113,8 @@ class NativePeer : public Peer {
     // Takes the shared font for the widget's font at the window's DPI and hands it to the window.
     virtual void apply_font();
     void apply_hint();
+    // What the tooltip shows: the widget's hint, or what the mouse rests on inside it.
+    virtual std::u16string hint_text() const { return widget_.hint(); }
     // The tooltip tool of this peer: its window, or for a windowless peer a rectangle of its parent's.
     virtual HWND tool_window() const { return GetParent(hwnd()); }
     virtual UINT_PTR tool_id() const { return reinterpret_cast<UINT_PTR>(hwnd()); }
