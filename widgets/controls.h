@@ -55,6 +55,11 @@ public:
     void user_type(std::u16string text);  // the whole new text
     void user_focus();
 
+    // A read-only edit with a click handler is a chooser field: Enter, Space, F4 and Alt+Down open its
+    // chooser as a click does, so that a keyboard user reaches it too.
+    bool is_chooser() const { return read_only_ && static_cast<bool>(OnClick); }
+    void user_chooser_key();
+
 private:
     bool read_only_ = false;
     bool password_ = false;

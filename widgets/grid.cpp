@@ -41,4 +41,10 @@ void TAdvColumnGrid::user_edit_cell(std::size_t row, std::size_t column, std::u1
     OnCellsChanged.fire();
 }
 
+void TAdvColumnGrid::user_delete_key() {
+    const CellRef cell = current_;
+    if (cell.column != 0 || cell.row >= visible_rows() || cells_.cell(cell.row, 0).empty()) return;
+    user_click_cell(cell.row, cell.column);
+}
+
 }  // namespace movra::ui

@@ -17,6 +17,7 @@ struct GridColumn {
     bool bold = false;
     bool password = false;   // shown masked
     bool read_only = false;
+    std::u16string title;  // what a screen reader calls the column's cells
 };
 
 struct CellRef {
@@ -56,6 +57,9 @@ public:
     // A completed in-place edit: the cell becomes current; a changed text is stored and raises
     // OnCellsChanged. Read-only and invisible columns cannot be edited.
     void user_edit_cell(std::size_t row, std::size_t column, std::u16string text);
+    // Delete on the current cell: on the mark of a marked row it removes the row as a click on the mark
+    // does; anywhere else it does nothing.
+    void user_delete_key();
 
 private:
     UserTable cells_;

@@ -132,6 +132,10 @@ public:
     Event<> OnClick;
     void user_click();
 
+    // What a screen reader announces for the widget: the caption of the label that stands for it. Empty
+    // for widgets whose own text names them. The hint is its description.
+    std::u16string accessible_name;
+
 protected:
     void changed(Property what) {
         if (peer_) peer_->sync(what);

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "widgets/application.h"
+#include "widgets/keyboard.h"
+#include "widgets/placement.h"
 #include "widgets/win32/native.h"
 #include "widgets/win32/peers.h"
 
@@ -341,21 +343,53 @@ Rect initial_bounds(const Form& form) {
             bounds.height = dpi.unscale(outer.bottom - outer.top);
         }
     }
+    RECT work;
+    check(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoW");
     if (form.centered) {
-        RECT work;
-        check(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoW");
         bounds.left = work.left + (work.right - work.left - dpi.scale(bounds.width)) / 2;
         bounds.top = work.top + (work.bottom - work.top - dpi.scale(bounds.height)) / 2;
     }
+    const Rect outer{bounds.left, bounds.top, dpi.scale(bounds.width), dpi.scale(bounds.height)};
+    const Rect placed =
+        keep_title_bar_inside(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    bounds.left = placed.left;
+    bounds.top = placed.top;
     return bounds;
+}
+
+// Enter, where the focused control does not keep it for itself: the focused push button, otherwise the
+// form's default one. The dialog manager would look the default button up among the form's direct children
+// only, and ours sit on panels.
+bool press_enter(const MSG& message, HWND root, Form& form) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN)
+        return false;
+    HWND focus = GetFocus();
+    if (!focus || (focus != root && !IsChild(root, focus)))
+        return false;
+    const LRESULT wants =
+        SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+        return false;
+    const NativePeer* focused = NativePeer::of(focus);
+    Widget* widget = focused && focused != NativePeer::of(root) ? &focused->widget() : nullptr;
+    run_guarded([&] { user_press_enter(form, widget); });
+    return true;
 }
 
 bool is_dialog_message(MSG& message) {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    return root && dynamic_cast<FormPeer*>(NativePeer::of(root)) && IsDialogMessageW(root, &message);
+    auto* form = root ? dynamic_cast<FormPeer*>(NativePeer::of(root)) : nullptr;
+    if (!form)
+        return false;
+    return press_enter(message, root, static_cast<Form&>(form->widget())) || IsDialogMessageW(root, &message);
 }
 
 }  // namespace
+
+bool handle_keyboard_message(MSG& message) {
+    return is_dialog_message(message);
+}
+
 }  // namespace movra::ui::win32
 
 namespace movra::ui::backend {

@@ -435,10 +435,21 @@ class ButtonPeer : public NativePeer {
 class StaticTextPeer : public NativePeer {
   public:
     explicit StaticTextPeer(StaticText& text) : NativePeer(text) {
-        create(L"STATIC", SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
+        // A tab stop: what its click opens must be reachable from the keyboard too.
+        create(L"STATIC", WS_TABSTOP | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
         initialize();
     }
 
+  protected:
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        return on_info_control_message(message, wparam, lparam);
+    }
+
+  private:
+    LRESULT on_info_control_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void draw_focus_box();
+
+  public:
     void on_command(WORD code) override {
         if (code == STN_CLICKED)
             widget().user_click();
@@ -486,6 +497,8 @@ class EditPeer : public NativePeer {
 
   protected:
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        if (edit_.is_chooser() && is_chooser_key_message(message, wparam, lparam))
+            return on_chooser_key(message, wparam);
         if (message != WM_LBUTTONDOWN)
             return NativePeer::on_message(message, wparam, lparam);
         // The edit takes the focus first (OnEnter), then the click is reported. A handler may open a modal
@@ -498,6 +511,9 @@ class EditPeer : public NativePeer {
     }
 
   private:
+    static bool is_chooser_key_message(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_chooser_key(UINT message, WPARAM wparam);
+
     void apply_modes() {
         check(SendMessageW(hwnd(), EM_SETREADONLY, edit_.read_only(), 0), "EM_SETREADONLY");
         SendMessageW(hwnd(), EM_SETPASSWORDCHAR, edit_.password() ? L'*' : 0, 0);
@@ -574,6 +590,8 @@ class StatusBarPeer : public NativePeer {
     }
 };
 
+LRESULT read_only_log_dialog_code(LRESULT code);
+
 class MemoPeer : public NativePeer {
   public:
     explicit MemoPeer(Memo& memo) : NativePeer(memo), memo_(memo) {
@@ -599,6 +617,11 @@ class MemoPeer : public NativePeer {
 
   protected:
     bool mirrors_text() const override { return false; }
+
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+        return message == WM_GETDLGCODE ? read_only_log_dialog_code(result) : result;
+    }
 
   private:
     // Lines only ever get appended or all cleared, and each change syncs: appending the new ones keeps a
@@ -743,6 +766,78 @@ class RichEditPeer : public NativePeer {
     std::size_t mirrored_ = 0;
     std::vector<int> mirrored_tabs_;
 };
+
+// --- Keyboard ---
+
+// A multi-line edit keeps Tab and Enter for its text; a read-only log has no use for them, and Tab must
+// lead out of it to the window's buttons.
+LRESULT read_only_log_dialog_code(LRESULT code) {
+    return code & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+}
+
+bool EditPeer::is_chooser_key_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_GETDLGCODE: {
+            // Enter is the chooser's, not the dialog manager's.
+            const auto* queued = reinterpret_cast<const MSG*>(lparam);
+            return queued && queued->message == WM_KEYDOWN && queued->wParam == VK_RETURN;
+        }
+        case WM_KEYDOWN:
+            return wparam == VK_RETURN || wparam == VK_SPACE || wparam == VK_F4;
+        case WM_SYSKEYDOWN:
+            return wparam == VK_DOWN && (lparam & (1 << 29));  // with Alt held
+        case WM_CHAR:
+            return wparam == L' ' || wparam == L'\r';  // already handled as keys; no beep
+        default:
+            return false;
+    }
+}
+
+LRESULT EditPeer::on_chooser_key(UINT message, WPARAM wparam) {
+    if (message == WM_GETDLGCODE)
+        return default_message(message, wparam, 0) | DLGC_WANTMESSAGE;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        edit_.user_chooser_key();
+    return 0;
+}
+
+LRESULT StaticTextPeer::on_info_control_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_KEYDOWN:
+            if (wparam != VK_SPACE)
+                break;
+            widget().user_click();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE: {
+            const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+            invalidate();
+            return result;
+        }
+        case WM_PAINT: {
+            const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+            draw_focus_box();
+            return result;
+        }
+        default:
+            break;
+    }
+    return NativePeer::on_message(message, wparam, lparam);
+}
+
+// A static control draws no focus; this one is a tab stop and shows where the focus is, as a button does.
+void StaticTextPeer::draw_focus_box() {
+    if (GetFocus() != hwnd() || (SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS))
+        return;
+    const WindowDc dc(hwnd());
+    RECT box;
+    check(GetClientRect(hwnd(), &box), "GetClientRect");
+    InflateRect(&box, -2, -2);
+    set_text_color(dc.get(), RGB(0, 0, 0));
+    set_background_color(dc.get(), RGB(255, 255, 255));
+    check(DrawFocusRect(dc.get(), &box), "DrawFocusRect");
+}
 
 }  // namespace
 

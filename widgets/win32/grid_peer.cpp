@@ -113,6 +113,7 @@ class GridPeer : public NativePeer {
                 return 0;
             case WM_SETFOCUS:
             case WM_KILLFOCUS:
+            case WM_UPDATEUISTATE:
                 repaint();
                 break;
             case WM_CTLCOLOREDIT:
@@ -288,11 +289,30 @@ class GridPeer : public NativePeer {
             case VK_END:
                 return move_current(0, static_cast<int>(grid_.columns.size()));
             case VK_TAB:
-                tab(GetKeyState(VK_SHIFT) < 0);
+                if (GetKeyState(VK_CONTROL) < 0)
+                    leave(GetKeyState(VK_SHIFT) < 0);
+                else
+                    tab(GetKeyState(VK_SHIFT) < 0);
+                return true;
+            case VK_DELETE:
+                grid_.user_delete_key();
                 return true;
             default:
                 return false;
         }
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid from any cell: Tab alone walks 800 cells first.
+    void leave(bool backwards) {
+        if (HWND next = GetNextDlgTabItem(GetAncestor(hwnd(), GA_ROOT), hwnd(), backwards);
+            next && next != hwnd())
+            set_focus(next);
+    }
+
+    // One focus mark on the screen: the current cell's box shows only while the grid has the focus, and
+    // not while the window hides focus marks until the keyboard is used.
+    bool shows_focus_box() const {
+        return (GetFocus() == hwnd()) && !(SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
     }
 
     void paint() {
@@ -347,7 +367,8 @@ class GridPeer : public NativePeer {
 
         const CellRef current = grid_.current();
         const int current_row = static_cast<int>(current.row);
-        if (current.column < grid_.columns.size() && current_row >= top_row_ && current_row < last_row) {
+        if (current.column < grid_.columns.size() && current_row >= top_row_ && current_row < last_row &&
+            shows_focus_box()) {
             const RECT rect = cell_rect(current);
             const RECT focus{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
             set_text_color(dc, RGB(0, 0, 0));
@@ -451,7 +472,10 @@ class GridPeer : public NativePeer {
                             return 0;
                         case VK_TAB:
                             grid->commit_editor(true);
-                            grid->tab(GetKeyState(VK_SHIFT) < 0);
+                            if (GetKeyState(VK_CONTROL) < 0)
+                                grid->leave(GetKeyState(VK_SHIFT) < 0);
+                            else
+                                grid->tab(GetKeyState(VK_SHIFT) < 0);
                             return 0;
                         case VK_UP:
                         case VK_DOWN:
