@@ -16,11 +16,12 @@ void configure_user_grid(ui::TAdvColumnGrid& grid) {
     grid.set_font({u"Tahoma", -11, false, false});
     grid.row_height = 23;
     grid.columns = {
-        {20, ui::colors::window, ui::colors::red, true, false, false, u"Markering"},
-        {107, ui::colors::window, ui::colors::black, false, false, false, u"Zorvex gebruiker"},
-        {82, ui::colors::window, ui::colors::black, false, true, false, u"Wachtwoord"},
-        {300, ui::colors::button_face, ui::colors::grey, false, false, true, u"Movra gebruiker sleutel"},
+        {20, ui::colors::window, ui::colors::red, true, false, false},
+        {107, ui::colors::window, ui::colors::black, false, false, false},
+        {82, ui::colors::window, ui::colors::black, false, true, false},
+        {300, ui::colors::button_face, ui::colors::grey, false, false, true},
     };
+    grid.column_titles = {u"Markering", u"Zorvex gebruiker", u"Wachtwoord", u"Movra gebruiker sleutel"};
 }
 
 PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind kind)
@@ -29,6 +30,7 @@ PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind
     Panel1.set_align(ui::Align::top);
     Panel1.set_bounds({0, 0, 0, 41});
     Panel1.caption_left = true;
+    Panel1.announces_caption = true;
     Panel1.set_text(u"   Zorvex ----- Movra");
     Panel4.set_align(ui::Align::bottom);
     Panel4.set_bounds({0, 0, 0, 5});

@@ -12,6 +12,8 @@ public:
     using Widget::Widget;
     // The caption is drawn left-aligned when set.
     bool caption_left = false;
+    // A new caption is news a screen reader reads out at once (a banner that a check sets).
+    bool announces_caption = false;
 };
 
 class Label : public Widget {

@@ -17,7 +17,6 @@ struct GridColumn {
     bool bold = false;
     bool password = false;   // shown masked
     bool read_only = false;
-    std::u16string title;  // what a screen reader calls the column's cells
 };
 
 struct CellRef {
@@ -31,6 +30,8 @@ public:
     TAdvColumnGrid(Widget* parent, std::string name);
 
     std::vector<GridColumn> columns;  // the visible ones; the store may hold more
+    // What a screen reader calls each visible column's cells, as the captions above the grid do.
+    std::vector<std::u16string> column_titles;
     int row_height = 23;
     bool HintShowCells = false;
 

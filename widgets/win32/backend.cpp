@@ -9,6 +9,7 @@
 
 #include "widgets/application.h"
 #include "widgets/keyboard.h"
+#include "widgets/palette.h"
 #include "widgets/placement.h"
 #include "widgets/win32/native.h"
 #include "widgets/win32/peers.h"
@@ -160,6 +161,10 @@ class FormPeer : public NativePeer {
             case WM_CLOSE:
                 run_guarded([this] { form_.user_close(); });
                 return 0;
+            case WM_SYSCOLORCHANGE:
+            case WM_SETTINGCHANGE:
+                recolor();
+                return NativePeer::on_message(message, wparam, lparam);
             case WM_ACTIVATE:
                 on_activate(LOWORD(wparam), reinterpret_cast<HWND>(lparam));
                 return 0;
@@ -200,6 +205,22 @@ class FormPeer : public NativePeer {
     struct Extent {
         int x = 0, y = 0;
     };
+
+    // High contrast switched, or the system's colours changed: everything is drawn again in the palette's
+    // colours. The system controls inside hear of it from their top-level window, as in a dialog.
+    void recolor() {
+        refresh_palette();
+        colors_changed();
+        EnumChildWindows(hwnd(), forward_color_change, 0);
+        check(
+            RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN),
+            "RedrawWindow");
+    }
+
+    static BOOL CALLBACK forward_color_change(HWND child, LPARAM) {
+        SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+        return TRUE;
+    }
 
     // The scrolled content in window pixels: scroll positions and pages are the window's.
     Extent content_extent() const {

@@ -7,6 +7,8 @@
 
 #include "platform/win32/wide.h"
 #include "widgets/controls.h"
+#include "widgets/palette.h"
+#include "widgets/win32/accessibility.h"
 #include "widgets/win32/peers.h"
 
 namespace movra::ui::win32 {
@@ -72,7 +74,7 @@ class ContainerPeer : public NativePeer {
         check(GetClientRect(hwnd(), &client), "GetClientRect");
         const Selection font_selection(dc, font());
         set_transparent(dc);
-        set_text_color(dc, colorref(widget().font_color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
         const std::wstring caption = wide(widget().text());
         const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (caption_left() ? DT_LEFT : DT_CENTER);
         check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &client, format), "DrawTextW");
@@ -84,6 +86,15 @@ class ContainerPeer : public NativePeer {
 class PanelPeer : public ContainerPeer {
   public:
     explicit PanelPeer(Panel& panel) : ContainerPeer(panel, true), panel_(panel) { create_container(); }
+
+    void sync(Property what) override {
+        ContainerPeer::sync(what);
+        if (what == Property::text && hwnd())
+            announce_name_change(hwnd(), panel_.announces_caption);
+    }
+
+  protected:
+    std::optional<LRESULT> accessible_object(WPARAM wparam, LPARAM object) override;
 
   private:
     bool caption_left() const override { return panel_.caption_left; }
@@ -307,8 +318,10 @@ class LabelPeer : public DrawnPeer {
             return;
         const Selection font_selection(dc, font());
         set_transparent(dc);
-        set_text_color(dc,
-                       widget().enabled() ? colorref(widget().font_color()) : GetSysColor(COLOR_GRAYTEXT));
+        set_text_color(dc, widget().enabled()
+                               ? colorref(shown_text(widget().font_color(),
+                                                     parent ? parent->widget().color() : widget().color()))
+                               : GetSysColor(COLOR_GRAYTEXT));
         check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
                         DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK),
               "DrawTextW");
@@ -456,8 +469,8 @@ class StaticTextPeer : public NativePeer {
     }
 
     HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(widget().font_color()));
-        set_background_color(dc, colorref(widget().color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
+        set_background_color(dc, colorref(shown_background(widget().color())));
         return background_brush();
     }
 };
@@ -490,8 +503,8 @@ class EditPeer : public NativePeer {
     }
 
     HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(widget().font_color()));
-        set_background_color(dc, colorref(widget().color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
+        set_background_color(dc, colorref(shown_background(widget().color())));
         return background_brush();
     }
 
@@ -610,8 +623,8 @@ class MemoPeer : public NativePeer {
     }
 
     HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(widget().font_color()));
-        set_background_color(dc, colorref(widget().color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
+        set_background_color(dc, colorref(shown_background(widget().color())));
         return background_brush();
     }
 
@@ -688,6 +701,12 @@ class RichEditPeer : public NativePeer {
 
     void dpi_changed() override { apply_zoom(); }
 
+    void colors_changed() override {
+        NativePeer::colors_changed();
+        apply_colour();
+        apply_char_format();
+    }
+
   private:
     // The control turns the points of its text and tab stops into pixels at its device context's DPI,
     // which stays the system's when the window moves to a monitor with another: the zoom makes up the
@@ -700,7 +719,7 @@ class RichEditPeer : public NativePeer {
     }
 
     void apply_colour() {
-        SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, colorref(widget().color()));
+        SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, colorref(shown_background(widget().color())));
         invalidate();
     }
 
@@ -712,7 +731,7 @@ class RichEditPeer : public NativePeer {
         format.dwEffects = (font.bold ? CFE_BOLD : 0) | (font.italic ? CFE_ITALIC : 0);
         // Twips, from the pixel height at 96 DPI, rounded to whole points as the saved RTF does.
         format.yHeight = ((-font.height * 72 + 48) / 96) * 20;
-        format.crTextColor = colorref(widget().font_color());
+        format.crTextColor = colorref(shown_text(widget().font_color(), widget().color()));
         format.bCharSet = DEFAULT_CHARSET;
         const std::wstring face = wide(font.name);
         face.copy(format.szFaceName, LF_FACESIZE - 1);
@@ -766,6 +785,22 @@ class RichEditPeer : public NativePeer {
     std::size_t mirrored_ = 0;
     std::vector<int> mirrored_tabs_;
 };
+
+// --- Screen reader ---
+
+// A panel that shows a caption reads as that text; the banner's leading blanks only indent it.
+std::optional<LRESULT> PanelPeer::accessible_object(WPARAM wparam, LPARAM object) {
+    const std::u16string& caption = widget().text();
+    const auto first = caption.find_first_not_of(u' ');
+    if (static_cast<LONG>(object) != OBJID_CLIENT || first == std::u16string::npos)
+        return ContainerPeer::accessible_object(wparam, object);
+    AccessibleText text;
+    text.name = caption.substr(first, caption.find_last_not_of(u' ') - first + 1);
+    text.role = ROLE_SYSTEM_STATICTEXT;
+    if (const LRESULT answer = answer_client_object(hwnd(), wparam, text))
+        return answer;
+    return std::nullopt;
+}
 
 // --- Keyboard ---
 
