@@ -189,6 +189,28 @@ TEST_F(KeyboardWin32, TabLeavesTheProgressLogForAfsluiten) {
     EXPECT_TRUE(application.terminated()) << "Afsluiten ends the installer";
 }
 
+TEST_F(KeyboardWin32, AWindowLargerThanTheScreenOpensWithItsTitleBarAndLeftEdgeOnIt) {
+    RECT work;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    // The report window on a screen narrower than it, the main window on one lower than it.
+    ui::Form large("Large");
+    // Larger than the work area by less than the window system's own limit, the screen and a frame.
+    const int width = MulDiv(work.right - work.left, 96, dpi) + 10,
+              height = MulDiv(work.bottom - work.top, 96, dpi) + 10;
+    large.set_bounds({0, 0, width, height});
+    large.show();
+    testing::pump(100);
+    RECT outer;
+    ASSERT_TRUE(GetWindowRect(native_window(large), &outer));
+    EXPECT_EQ(outer.left, work.left);
+    EXPECT_EQ(outer.top, work.top);
+    EXPECT_EQ(outer.right - outer.left, MulDiv(width, dpi, 96)) << "the size stays the layout's";
+    EXPECT_EQ(outer.bottom - outer.top, MulDiv(height, dpi, 96));
+}
+
 // Dark pixels on the dotted line where the current cell's focus box is drawn, read from the screen.
 int focus_box_pixels(HWND grid, const ui::TAdvColumnGrid& widget) {
     RECT cell{widget.columns[0].width, 0, widget.columns[0].width + widget.columns[1].width,
@@ -214,6 +236,94 @@ TEST_F(KeyboardWin32, TheGridShowsItsFocusBoxOnlyWhileItHasTheFocus) {
     UpdateWindow(grid);
     testing::pump(50);
     EXPECT_GT(focus_box_pixels(grid, form->AdvColumnGrid1), 10);
+}
+
+}  // namespace
+}  // namespace movra
+
+namespace movra {
+namespace {
+
+// The editor as its own process, driven from this one by keys posted to whatever has its focus, as the
+// keyboard would deliver them.
+class KeyboardFromOutside : public ::testing::Test {
+  protected:
+    PROCESS_INFORMATION process{};
+
+    void TearDown() override {
+        if (!process.hProcess)
+            return;
+        TerminateProcess(process.hProcess, 0);
+        WaitForSingleObject(process.hProcess, 5000);
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+    }
+    HWND start(const wchar_t* program, const std::wstring& title) {
+        HKEY host;
+        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &host, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(host);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        std::wstring command = L"\"" + testing::own_folder() + program + L"\"";
+        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process));
+        WaitForInputIdle(process.hProcess, 10000);
+        HWND window = testing::wait_for_window(
+            [&] { return testing::find_top_window(process.dwProcessId, {}, title); });
+        testing::pump(500);
+        return window;
+    }
+    HWND focus() const {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof(info);
+        return GetGUIThreadInfo(process.dwThreadId, &info) ? info.hwndFocus : nullptr;
+    }
+    void press(UINT key) {
+        HWND target = focus();
+        ASSERT_TRUE(target);
+        PostMessageW(target, WM_KEYDOWN, key, 0);
+        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+        testing::pump(100);
+    }
+};
+
+TEST_F(KeyboardFromOutside, TabWalksTheEditorInItsOrderAndLeavesTheGridAfterItsLastCell) {
+    HWND window = start(L"Movra_praktijkgegevens.exe", L"Movra Praktijkgegevens  v1.0a");
+    ASSERT_TRUE(window);
+    HWND first = focus();
+    ASSERT_TRUE(first);
+    std::vector<HWND> order{first};
+    for (int presses = 0; presses < 12; ++presses) {
+        if (testing::class_of(focus()) == L"MovraGrid") {
+            // Tab walks the cells: from the last one it leaves.
+            for (int page = 0; page < 30; ++page)
+                press(VK_NEXT);
+            press(VK_END);
+        }
+        press(VK_TAB);
+        if (focus() == first)
+            break;
+        order.push_back(focus());
+    }
+    std::vector<std::wstring> classes;
+    for (HWND stop : order)
+        classes.push_back(testing::class_of(stop));
+    // ed_praktijknaam, ed_postcode, ed_plaats, ed_email, ed_telefoon, (Button2 disabled), ed_adres, the grid,
+    // ed_databasenaam.
+    EXPECT_EQ(classes, (std::vector<std::wstring>{L"Edit", L"Edit", L"Edit", L"Edit", L"Edit", L"Edit",
+                                                  L"MovraGrid", L"Edit"}));
+
+    // Typing in the last field enables the save button; Enter there saves, and the editor says why it
+    // refuses (no database files on this machine).
+    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    HWND last = order.back();
+    SendMessageW(last, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\nergens"));
+    press(VK_RETURN);
+    ASSERT_TRUE(answers.wait_for(1));
+    EXPECT_EQ(answers.texts()[0],
+              L"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
 }
 
 }  // namespace
