@@ -152,6 +152,30 @@ TEST_F(KeyboardWin32, EnterSavesFromAnEditAndPressesTheFocusedButton) {
     EXPECT_EQ(dialogs.shown.size(), 1u);
 }
 
+TEST_F(KeyboardWin32, TheButtonThatEnterPressesShowsTheDefaultFrame) {
+    form->ed_adres.user_type(u"Dorpsstraat 1");
+    const auto is_default = [](const ui::Widget& button) {
+        return (GetWindowLongW(native_window(button), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    };
+    struct Case {
+        const ui::Widget& focused;
+        bool save_default, help_default;
+    };
+    const Case cases[] = {
+        {form->ed_adres, true, false},         // Enter saves
+        {form->Button1, false, true},          // Enter is Help's
+        {form->AdvColumnGrid1, false, false},  // Enter opens the cell's editor
+        {form->ed_progmap, false, false},      // Enter opens the chooser
+        {form->StaticText2, false, false},     // Enter opens the report
+        {form->Button2, true, false},
+    };
+    for (const Case& c : cases) {
+        focus(c.focused);
+        EXPECT_EQ(is_default(form->Button2), c.save_default) << c.focused.name();
+        EXPECT_EQ(is_default(form->Button1), c.help_default) << c.focused.name();
+    }
+}
+
 TEST_F(KeyboardWin32, InformationControlsOpenTheReportWithEnterAndSpace) {
     for (ui::StaticText* info : {&form->StaticText1, &form->StaticText2})
         for (UINT key : {VK_RETURN, VK_SPACE}) {

@@ -74,7 +74,10 @@ class FormPeer : public NativePeer {
 
     bool hosts_drawn_children() const override { return true; }
 
-    bool focus_moved_to(HWND control) override { return std::exchange(active_control_, control) != control; }
+    bool focus_moved_to(HWND control) override {
+        show_default_button(control);
+        return std::exchange(active_control_, control) != control;
+    }
 
     // Scroll bars for content larger than the client area; the children follow the scroll position.
     void update_scrolling() {
@@ -205,6 +208,20 @@ class FormPeer : public NativePeer {
     struct Extent {
         int x = 0, y = 0;
     };
+
+    // As in a dialog, the default button shows the heavy frame of the button that Enter presses while
+    // the focus is on a control that leaves Enter to the window; a focused button shows it itself.
+    void show_default_button(HWND focus) {
+        HWND fallback = form_.default_button ? native_window(*form_.default_button) : nullptr;
+        if (!fallback || focus == fallback)
+            return;
+        const NativePeer* focused = NativePeer::of(focus);
+        MSG enter{focus, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+        const LRESULT wants = SendMessageW(focus, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter));
+        const bool takes_enter = (focused && presses_on_enter(focused->widget())) ||
+                                 (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+        SendMessageW(fallback, BM_SETSTYLE, takes_enter ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+    }
 
     // High contrast switched, or the system's colours changed: everything is drawn again in the palette's
     // colours. The system controls inside hear of it from their top-level window, as in a dialog.
