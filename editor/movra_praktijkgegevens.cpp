@@ -4,6 +4,8 @@
 #include "editor/unit1.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/application.h"
+#include "widgets/palette.h"
+#include "widgets/win32/handles.h"
 #include "widgets/win32/win32_dialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
@@ -11,6 +13,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     Win32Platform machine;
     ui::Win32Dialogs dialogs;
     ui::Application application(dialogs);
+    ui::set_palette_source(&machine.system, ui::win32::system_color);
     application.title = u"Movra_praktijkgegevens";
     editor::TForm1 form1(machine.platform);
     return application.run();

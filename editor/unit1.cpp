@@ -33,6 +33,7 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     Button2.set_parent(&Panel5);
     Button2.set_bounds({408, 449, 321, 26});
     Button2.set_tab_order(5);
+    AdvColumnGrid1.accessible_name = u"Therapeut";
 
     OnCreate.fire();
 }

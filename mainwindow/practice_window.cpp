@@ -21,6 +21,7 @@ void configure_user_grid(ui::TAdvColumnGrid& grid) {
         {82, ui::colors::window, ui::colors::black, false, true, false},
         {300, ui::colors::button_face, ui::colors::grey, false, false, true},
     };
+    grid.column_titles = {u"Markering", u"Zorvex gebruiker", u"Wachtwoord", u"Movra gebruiker sleutel"};
 }
 
 PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind kind)
@@ -29,6 +30,7 @@ PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind
     Panel1.set_align(ui::Align::top);
     Panel1.set_bounds({0, 0, 0, 41});
     Panel1.caption_left = true;
+    Panel1.announces_caption = true;
     Panel1.set_text(u"   Zorvex ----- Movra");
     Panel4.set_align(ui::Align::bottom);
     Panel4.set_bounds({0, 0, 0, 5});
@@ -41,6 +43,8 @@ PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind
     configure_user_grid(AdvColumnGrid1);
     Button2.set_text(u"opslaan gegevens praktijk/gebruikers");
     Button2.set_enabled(false);
+    default_button = &Button2;
+    name_practice_edits();
 
     OnCreate = [this] { FormCreate(); };
     OnActivate = [this] { FormActivate(); };
@@ -49,6 +53,19 @@ PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind
     AdvColumnGrid1.OnCellsChanged = [this] { AdvColumnGrid1CellsChanged(); };
     AdvColumnGrid1.OnClickCell = [this](std::size_t row, std::size_t column) { AdvColumnGrid1ClickCell(row, column); };
     Button2.OnClick = [this] { Button2Click(); };
+}
+
+// The labels are drawn by their panel, so a screen reader finds no label window before an edit: each edit
+// carries its label's caption itself. The host database folder has no label in the editor, and the
+// installer's label names it the same.
+void PracticeWindow::name_practice_edits() {
+    ed_praktijknaam.accessible_name = u"Praktijknaam";
+    ed_adres.accessible_name = u"Praktijkadres";
+    ed_postcode.accessible_name = u"Postcode";
+    ed_plaats.accessible_name = u"Plaats";
+    ed_email.accessible_name = u"Praktijkemail";
+    ed_telefoon.accessible_name = u"Telefoon";
+    ed_databasenaam.accessible_name = u"Zorvex database";
 }
 
 ui::Edit* PracticeWindow::practice_edit(PracticeField field) {

@@ -70,6 +70,7 @@ protected:
     Platform& platform_;
 
 private:
+    void name_practice_edits();
     ui::Edit* practice_edit(PracticeField field);
     void set_banner(const std::u16string& caption, ui::Color color);
 

@@ -87,6 +87,10 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     inserttoregbtn.set_text(u"Installeer koppelapplicatie Movra");
     inserttoregbtn.set_bounds({edit_left, 110, 317, 27});
 
+    set_keyboard_order();
+    AdvColumnGrid1.accessible_name = u"Gebruikergegevens";
+    ed_progmap.accessible_name = u"installatie locatie";
+
     Button1.OnClick = [this] { Button1Click(); };
     StaticText1.OnClick = [this] { StaticText1Click(); };
     StaticText2.OnClick = [this] { StaticText1Click(); };
@@ -95,6 +99,22 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     inserttoregbtn.OnClick = [this] { inserttoregbtnClick(); };
 
     OnCreate.fire();
+}
+
+// Tab follows the page as it is read: practice, users, then the install section, and within that the "i"
+// before the two folders it explains and the install button last. The panels' own order on the sheet is
+// the layout's (the install panel docks to the bottom before the user panel fills the rest).
+void TForm1::set_keyboard_order() {
+    Panel6.set_tab_order(0);
+    Panel3.set_tab_order(1);
+    Panel2.set_tab_order(2);
+    StaticText2.set_tab_order(0);
+    AdvColumnGrid1.set_tab_order(1);
+    Button2.set_tab_order(2);
+    StaticText1.set_tab_order(0);
+    ed_progmap.set_tab_order(1);
+    ed_databasenaam.set_tab_order(2);
+    inserttoregbtn.set_tab_order(3);
 }
 
 void TForm1::set_windows(TForm2& report, TForm3& progress) {

@@ -59,6 +59,7 @@ protected:
     std::u16string duplicates_refusal() const override;
 
 private:
+    void set_keyboard_order();
     bool register_plugin();
     void save_install_log();
 

@@ -27,6 +27,8 @@ public:
     // The ANSI code page of the machine; characters it lacks become '?'.
     virtual std::string to_ansi(std::u16string_view text) const = 0;
     virtual std::u16string from_ansi(std::string_view bytes) const = 0;
+    // Whether the user has switched the display to high contrast: drawing then takes the system's colours.
+    virtual bool high_contrast() const = 0;
 };
 
 // The temporary folder in its long form, with a trailing backslash; as reported when no long form can be

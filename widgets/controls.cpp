@@ -46,6 +46,10 @@ void Edit::user_focus() {
     if (usable()) OnEnter.fire();
 }
 
+void Edit::user_chooser_key() {
+    if (is_chooser()) user_click();
+}
+
 Rect PageControl::client_rect() const {
     return {4, tab_height + 4, std::max(0, bounds().width - 8), std::max(0, bounds().height - tab_height - 8)};
 }

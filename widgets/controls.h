@@ -12,6 +12,8 @@ public:
     using Widget::Widget;
     // The caption is drawn left-aligned when set.
     bool caption_left = false;
+    // A new caption is news a screen reader reads out at once (a banner that a check sets).
+    bool announces_caption = false;
 };
 
 class Label : public Widget {
@@ -54,6 +56,11 @@ public:
     // What the native edit reports, or what a test does as the user.
     void user_type(std::u16string text);  // the whole new text
     void user_focus();
+
+    // A read-only edit with a click handler is a chooser field: Enter, Space, F4 and Alt+Down open its
+    // chooser as a click does, so that a keyboard user reaches it too.
+    bool is_chooser() const { return read_only_ && static_cast<bool>(OnClick); }
+    void user_chooser_key();
 
 private:
     bool read_only_ = false;

@@ -18,6 +18,8 @@ public:
     // The content's own extent: smaller windows scroll.
     int content_width = 0, content_height = 0;
     bool centered = true;
+    // The button that Enter presses when the focus is on no push button, as in a dialog; none when null.
+    Widget* default_button = nullptr;
 
     // Frame and caption of a sizable window at 96 DPI, until the window system reports the real client size.
     static constexpr int frame_width = 16, frame_height = 39;

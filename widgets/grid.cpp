@@ -68,4 +68,10 @@ std::u16string TAdvColumnGrid::hint_at(CellRef cell, bool text_fits) const {
     return text.empty() ? hint() : text;
 }
 
+void TAdvColumnGrid::user_delete_key() {
+    const CellRef cell = current_;
+    if (cell.column != 0 || cell.row >= visible_rows() || cells_.cell(cell.row, 0).empty()) return;
+    user_click_cell(cell.row, cell.column);
+}
+
 }  // namespace movra::ui

@@ -41,6 +41,8 @@ public:
     TAdvColumnGrid(Widget* parent, std::string name);
 
     std::vector<GridColumn> columns;  // the visible ones; the store may hold more
+    // What a screen reader calls each visible column's cells, as the captions above the grid do.
+    std::vector<std::u16string> column_titles;
     int row_height = 23;
     bool HintShowCells = false;
 
@@ -82,6 +84,10 @@ public:
     // with HintShowCells, a cell whose text does not fit shows its whole text, except in a masked column,
     // whose text is never shown; anywhere else the grid's own hint.
     std::u16string hint_at(CellRef cell, bool text_fits) const;
+
+    // Delete on the current cell: on the mark of a marked row it removes the row as a click on the mark
+    // does; anywhere else it does nothing.
+    void user_delete_key();
 
 private:
     UserTable cells_;

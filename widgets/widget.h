@@ -143,6 +143,10 @@ public:
     Event<> OnClick;
     void user_click();
 
+    // What a screen reader announces for the widget: the caption of the label that stands for it. Empty
+    // for widgets whose own text names them. The hint is its description.
+    std::u16string accessible_name;
+
 protected:
     // Gives the widget and every child that follows it the font of its parent.
     void take_parent_font();

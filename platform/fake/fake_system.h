@@ -19,6 +19,7 @@ public:
     std::u16string program = u"C:\\setup\\movra_install.exe";
     LocalTime time{2017, 2, 27, 9, 5, 0};
     std::uint32_t guids_made = 0;
+    bool high_contrast_on = false;
 
     bool is_admin() const override { return admin; }
     std::u16string temp_path() const override { return temp; }
@@ -29,6 +30,7 @@ public:
     LocalTime local_time() const override { return time; }
     std::string to_ansi(std::u16string_view text) const override;
     std::u16string from_ansi(std::string_view bytes) const override;
+    bool high_contrast() const override { return high_contrast_on; }
 };
 
 // Windows-1252 in both directions, as Windows converts it: unmapped characters become '?'.

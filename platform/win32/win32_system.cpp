@@ -156,4 +156,12 @@ std::u16string Win32System::from_ansi(std::string_view bytes) const {
     return win32::from_wide(text);
 }
 
+bool Win32System::high_contrast() const {
+    HIGHCONTRASTW settings{};
+    settings.cbSize = sizeof(settings);
+    if (!SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(settings), &settings, 0))
+        throw_system("SystemParametersInfoW(SPI_GETHIGHCONTRAST)", GetLastError());
+    return (settings.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 }  // namespace movra

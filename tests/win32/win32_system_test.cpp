@@ -110,6 +110,13 @@ TEST_F(Win32SystemTest, LocalTimeAgreesWithTheRuntimeClock) {
     EXPECT_LE(seen, after + 1);
 }
 
+TEST_F(Win32SystemTest, HighContrastIsWhatTheSystemSettingSays) {
+    HIGHCONTRASTW settings{};
+    settings.cbSize = sizeof(settings);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(settings), &settings, 0)) << GetLastError();
+    EXPECT_EQ(system.high_contrast(), (settings.dwFlags & HCF_HIGHCONTRASTON) != 0);
+}
+
 TEST_F(Win32SystemTest, AdminAnswerMatchesMembershipOfTheAdministratorsGroup) {
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
     PSID administrators = nullptr;

@@ -8,6 +8,9 @@
 #include <utility>
 
 #include "widgets/application.h"
+#include "widgets/keyboard.h"
+#include "widgets/palette.h"
+#include "widgets/placement.h"
 #include "widgets/win32/native.h"
 #include "widgets/win32/peers.h"
 
@@ -71,7 +74,10 @@ class FormPeer : public NativePeer {
 
     bool hosts_drawn_children() const override { return true; }
 
-    bool focus_moved_to(HWND control) override { return std::exchange(active_control_, control) != control; }
+    bool focus_moved_to(HWND control) override {
+        show_default_button(control);
+        return std::exchange(active_control_, control) != control;
+    }
 
     // Scroll bars for content larger than the client area; the children follow the scroll position.
     void update_scrolling() {
@@ -158,6 +164,10 @@ class FormPeer : public NativePeer {
             case WM_CLOSE:
                 run_guarded([this] { form_.user_close(); });
                 return 0;
+            case WM_SYSCOLORCHANGE:
+            case WM_SETTINGCHANGE:
+                recolor();
+                return NativePeer::on_message(message, wparam, lparam);
             case WM_ACTIVATE:
                 on_activate(LOWORD(wparam), reinterpret_cast<HWND>(lparam));
                 return 0;
@@ -198,6 +208,36 @@ class FormPeer : public NativePeer {
     struct Extent {
         int x = 0, y = 0;
     };
+
+    // As in a dialog, the default button shows the heavy frame of the button that Enter presses while
+    // the focus is on a control that leaves Enter to the window; a focused button shows it itself.
+    void show_default_button(HWND focus) {
+        HWND fallback = form_.default_button ? native_window(*form_.default_button) : nullptr;
+        if (!fallback || focus == fallback)
+            return;
+        const NativePeer* focused = NativePeer::of(focus);
+        MSG enter{focus, WM_KEYDOWN, VK_RETURN, 0, 0, {0, 0}};
+        const LRESULT wants = SendMessageW(focus, WM_GETDLGCODE, VK_RETURN, reinterpret_cast<LPARAM>(&enter));
+        const bool takes_enter = (focused && presses_on_enter(focused->widget())) ||
+                                 (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE));
+        SendMessageW(fallback, BM_SETSTYLE, takes_enter ? BS_PUSHBUTTON : BS_DEFPUSHBUTTON, TRUE);
+    }
+
+    // High contrast switched, or the system's colours changed: everything is drawn again in the palette's
+    // colours. The system controls inside hear of it from their top-level window, as in a dialog.
+    void recolor() {
+        refresh_palette();
+        colors_changed();
+        EnumChildWindows(hwnd(), forward_color_change, 0);
+        check(
+            RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN),
+            "RedrawWindow");
+    }
+
+    static BOOL CALLBACK forward_color_change(HWND child, LPARAM) {
+        SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+        return TRUE;
+    }
 
     // The scrolled content in window pixels: scroll positions and pages are the window's.
     Extent content_extent() const {
@@ -341,21 +381,53 @@ Rect initial_bounds(const Form& form) {
             bounds.height = dpi.unscale(outer.bottom - outer.top);
         }
     }
+    RECT work;
+    check(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoW");
     if (form.centered) {
-        RECT work;
-        check(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0), "SystemParametersInfoW");
         bounds.left = work.left + (work.right - work.left - dpi.scale(bounds.width)) / 2;
         bounds.top = work.top + (work.bottom - work.top - dpi.scale(bounds.height)) / 2;
     }
+    const Rect outer{bounds.left, bounds.top, dpi.scale(bounds.width), dpi.scale(bounds.height)};
+    const Rect placed =
+        keep_title_bar_inside(outer, {work.left, work.top, work.right - work.left, work.bottom - work.top});
+    bounds.left = placed.left;
+    bounds.top = placed.top;
     return bounds;
+}
+
+// Enter, where the focused control does not keep it for itself: the focused push button, otherwise the
+// form's default one. The dialog manager would look the default button up among the form's direct children
+// only, and ours sit on panels.
+bool press_enter(const MSG& message, HWND root, Form& form) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN)
+        return false;
+    HWND focus = GetFocus();
+    if (!focus || (focus != root && !IsChild(root, focus)))
+        return false;
+    const LRESULT wants =
+        SendMessageW(focus, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+    if (wants & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE))
+        return false;
+    const NativePeer* focused = NativePeer::of(focus);
+    Widget* widget = focused && focused != NativePeer::of(root) ? &focused->widget() : nullptr;
+    run_guarded([&] { user_press_enter(form, widget); });
+    return true;
 }
 
 bool is_dialog_message(MSG& message) {
     HWND root = message.hwnd ? GetAncestor(message.hwnd, GA_ROOT) : nullptr;
-    return root && dynamic_cast<FormPeer*>(NativePeer::of(root)) && IsDialogMessageW(root, &message);
+    auto* form = root ? dynamic_cast<FormPeer*>(NativePeer::of(root)) : nullptr;
+    if (!form)
+        return false;
+    return press_enter(message, root, static_cast<Form&>(form->widget())) || IsDialogMessageW(root, &message);
 }
 
 }  // namespace
+
+bool handle_keyboard_message(MSG& message) {
+    return is_dialog_message(message);
+}
+
 }  // namespace movra::ui::win32
 
 namespace movra::ui::backend {

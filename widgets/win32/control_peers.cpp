@@ -7,6 +7,8 @@
 
 #include "platform/win32/wide.h"
 #include "widgets/controls.h"
+#include "widgets/palette.h"
+#include "widgets/win32/accessibility.h"
 #include "widgets/win32/peers.h"
 
 namespace movra::ui::win32 {
@@ -72,7 +74,7 @@ class ContainerPeer : public NativePeer {
         check(GetClientRect(hwnd(), &client), "GetClientRect");
         const Selection font_selection(dc, font());
         set_transparent(dc);
-        set_text_color(dc, colorref(widget().font_color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
         const std::wstring caption = wide(widget().text());
         const UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (caption_left() ? DT_LEFT : DT_CENTER);
         check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &client, format), "DrawTextW");
@@ -84,6 +86,15 @@ class ContainerPeer : public NativePeer {
 class PanelPeer : public ContainerPeer {
   public:
     explicit PanelPeer(Panel& panel) : ContainerPeer(panel, true), panel_(panel) { create_container(); }
+
+    void sync(Property what) override {
+        ContainerPeer::sync(what);
+        if (what == Property::text && hwnd())
+            announce_name_change(hwnd(), panel_.announces_caption);
+    }
+
+  protected:
+    std::optional<LRESULT> accessible_object(WPARAM wparam, LPARAM object) override;
 
   private:
     bool caption_left() const override { return panel_.caption_left; }
@@ -307,8 +318,10 @@ class LabelPeer : public DrawnPeer {
             return;
         const Selection font_selection(dc, font());
         set_transparent(dc);
-        set_text_color(dc,
-                       widget().enabled() ? colorref(widget().font_color()) : GetSysColor(COLOR_GRAYTEXT));
+        set_text_color(dc, widget().enabled()
+                               ? colorref(shown_text(widget().font_color(),
+                                                     parent ? parent->widget().color() : widget().color()))
+                               : GetSysColor(COLOR_GRAYTEXT));
         check(DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
                         DT_LEFT | DT_EXPANDTABS | DT_WORDBREAK),
               "DrawTextW");
@@ -435,18 +448,29 @@ class ButtonPeer : public NativePeer {
 class StaticTextPeer : public NativePeer {
   public:
     explicit StaticTextPeer(StaticText& text) : NativePeer(text) {
-        create(L"STATIC", SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
+        // A tab stop: what its click opens must be reachable from the keyboard too.
+        create(L"STATIC", WS_TABSTOP | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
         initialize();
     }
 
+  protected:
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        return on_info_control_message(message, wparam, lparam);
+    }
+
+  private:
+    LRESULT on_info_control_message(UINT message, WPARAM wparam, LPARAM lparam);
+    void draw_focus_box();
+
+  public:
     void on_command(WORD code) override {
         if (code == STN_CLICKED)
             widget().user_click();
     }
 
     HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(widget().font_color()));
-        set_background_color(dc, colorref(widget().color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
+        set_background_color(dc, colorref(shown_background(widget().color())));
         return background_brush();
     }
 };
@@ -479,13 +503,15 @@ class EditPeer : public NativePeer {
     }
 
     HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(widget().font_color()));
-        set_background_color(dc, colorref(widget().color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
+        set_background_color(dc, colorref(shown_background(widget().color())));
         return background_brush();
     }
 
   protected:
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        if (edit_.is_chooser() && is_chooser_key_message(message, wparam, lparam))
+            return on_chooser_key(message, wparam);
         if (message != WM_LBUTTONDOWN)
             return NativePeer::on_message(message, wparam, lparam);
         // The edit takes the focus first (OnEnter), then the click is reported. A handler may open a modal
@@ -498,6 +524,9 @@ class EditPeer : public NativePeer {
     }
 
   private:
+    static bool is_chooser_key_message(UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT on_chooser_key(UINT message, WPARAM wparam);
+
     void apply_modes() {
         check(SendMessageW(hwnd(), EM_SETREADONLY, edit_.read_only(), 0), "EM_SETREADONLY");
         SendMessageW(hwnd(), EM_SETPASSWORDCHAR, edit_.password() ? L'*' : 0, 0);
@@ -574,6 +603,8 @@ class StatusBarPeer : public NativePeer {
     }
 };
 
+LRESULT read_only_log_dialog_code(LRESULT code);
+
 class MemoPeer : public NativePeer {
   public:
     explicit MemoPeer(Memo& memo) : NativePeer(memo), memo_(memo) {
@@ -592,13 +623,18 @@ class MemoPeer : public NativePeer {
     }
 
     HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(widget().font_color()));
-        set_background_color(dc, colorref(widget().color()));
+        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
+        set_background_color(dc, colorref(shown_background(widget().color())));
         return background_brush();
     }
 
   protected:
     bool mirrors_text() const override { return false; }
+
+    LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
+        const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+        return message == WM_GETDLGCODE ? read_only_log_dialog_code(result) : result;
+    }
 
   private:
     // Lines only ever get appended or all cleared, and each change syncs: appending the new ones keeps a
@@ -675,6 +711,12 @@ class RichEditPeer : public NativePeer {
 
     void dpi_changed() override { apply_zoom(); }
 
+    void colors_changed() override {
+        NativePeer::colors_changed();
+        apply_colour();
+        apply_char_format();
+    }
+
   private:
     static DWORD box_style(const RichEdit& rich) {
         DWORD style = rich.read_only ? ES_READONLY : 0;
@@ -701,7 +743,7 @@ class RichEditPeer : public NativePeer {
     }
 
     void apply_colour() {
-        SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, colorref(widget().color()));
+        SendMessageW(hwnd(), EM_SETBKGNDCOLOR, 0, colorref(shown_background(widget().color())));
         invalidate();
     }
 
@@ -713,7 +755,7 @@ class RichEditPeer : public NativePeer {
         format.dwEffects = (font.bold ? CFE_BOLD : 0) | (font.italic ? CFE_ITALIC : 0);
         // Twips, from the pixel height at 96 DPI, rounded to whole points as the saved RTF does.
         format.yHeight = ((-font.height * 72 + 48) / 96) * 20;
-        format.crTextColor = colorref(widget().font_color());
+        format.crTextColor = colorref(shown_text(widget().font_color(), widget().color()));
         format.bCharSet = font.charset;
         const std::wstring face = wide(font.name);
         face.copy(format.szFaceName, LF_FACESIZE - 1);
@@ -769,6 +811,94 @@ class RichEditPeer : public NativePeer {
     std::size_t mirrored_ = 0;
     std::vector<int> mirrored_tabs_;
 };
+
+// --- Screen reader ---
+
+// A panel that shows a caption reads as that text; the banner's leading blanks only indent it.
+std::optional<LRESULT> PanelPeer::accessible_object(WPARAM wparam, LPARAM object) {
+    const std::u16string& caption = widget().text();
+    const auto first = caption.find_first_not_of(u' ');
+    if (static_cast<LONG>(object) != OBJID_CLIENT || first == std::u16string::npos)
+        return ContainerPeer::accessible_object(wparam, object);
+    AccessibleText text;
+    text.name = caption.substr(first, caption.find_last_not_of(u' ') - first + 1);
+    text.role = ROLE_SYSTEM_STATICTEXT;
+    if (const LRESULT answer = answer_client_object(hwnd(), wparam, text))
+        return answer;
+    return std::nullopt;
+}
+
+// --- Keyboard ---
+
+// A multi-line edit keeps Tab and Enter for its text; a read-only log has no use for them, and Tab must
+// lead out of it to the window's buttons.
+LRESULT read_only_log_dialog_code(LRESULT code) {
+    return code & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE);
+}
+
+bool EditPeer::is_chooser_key_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_GETDLGCODE: {
+            // Enter is the chooser's, not the dialog manager's.
+            const auto* queued = reinterpret_cast<const MSG*>(lparam);
+            return queued && queued->message == WM_KEYDOWN && queued->wParam == VK_RETURN;
+        }
+        case WM_KEYDOWN:
+            return wparam == VK_RETURN || wparam == VK_SPACE || wparam == VK_F4;
+        case WM_SYSKEYDOWN:
+            return wparam == VK_DOWN && (lparam & (1 << 29));  // with Alt held
+        case WM_CHAR:
+            return wparam == L' ' || wparam == L'\r';  // already handled as keys; no beep
+        default:
+            return false;
+    }
+}
+
+LRESULT EditPeer::on_chooser_key(UINT message, WPARAM wparam) {
+    if (message == WM_GETDLGCODE)
+        return default_message(message, wparam, 0) | DLGC_WANTMESSAGE;
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+        edit_.user_chooser_key();
+    return 0;
+}
+
+LRESULT StaticTextPeer::on_info_control_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_KEYDOWN:
+            if (wparam != VK_SPACE)
+                break;
+            widget().user_click();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_UPDATEUISTATE: {
+            const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+            invalidate();
+            return result;
+        }
+        case WM_PAINT: {
+            const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+            draw_focus_box();
+            return result;
+        }
+        default:
+            break;
+    }
+    return NativePeer::on_message(message, wparam, lparam);
+}
+
+// A static control draws no focus; this one is a tab stop and shows where the focus is, as a button does.
+void StaticTextPeer::draw_focus_box() {
+    if (GetFocus() != hwnd() || (SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS))
+        return;
+    const WindowDc dc(hwnd());
+    RECT box;
+    check(GetClientRect(hwnd(), &box), "GetClientRect");
+    InflateRect(&box, -2, -2);
+    set_text_color(dc.get(), RGB(0, 0, 0));
+    set_background_color(dc.get(), RGB(255, 255, 255));
+    check(DrawFocusRect(dc.get(), &box), "DrawFocusRect");
+}
 
 }  // namespace
 

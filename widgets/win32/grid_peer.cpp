@@ -8,6 +8,8 @@
 #include <string>
 
 #include "platform/win32/wide.h"
+#include "widgets/palette.h"
+#include "widgets/win32/accessibility.h"
 #include "widgets/win32/peers.h"
 
 namespace movra::ui::win32 {
@@ -23,9 +25,9 @@ constexpr Color grid_line_color{192, 192, 192};
 constexpr int text_margin = 2;
 constexpr int wheel_rows = 3;
 
-class GridPeer : public NativePeer {
+class GridPeer : public NativePeer, private GridAccessHost {
   public:
-    explicit GridPeer(TAdvColumnGrid& grid) : NativePeer(grid), grid_(grid) {
+    explicit GridPeer(TAdvColumnGrid& grid) : NativePeer(grid), grid_(grid), accessibility_(*this) {
         register_own_class(grid_class, CS_DBLCLKS, IDC_ARROW);
         create(grid_class, WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, true);
         initialize();
@@ -43,8 +45,10 @@ class GridPeer : public NativePeer {
         NativePeer::sync(what);
         if (!hwnd())
             return;
-        if (what == Property::current)
+        if (what == Property::current) {
             ensure_visible(grid_.current());
+            accessibility_.current_moved();
+        }
         if (what == Property::content || what == Property::current || what == Property::color)
             repaint();
     }
@@ -126,15 +130,24 @@ class GridPeer : public NativePeer {
                 if (wparam >= L' ' && wparam != 0x7f)
                     open_editor(static_cast<wchar_t>(wparam));
                 return 0;
-            case WM_SETFOCUS:
+            case WM_SETFOCUS: {
+                repaint();
+                // After the system's focus event for the window: the reader then moves on to the cell.
+                const LRESULT result = NativePeer::on_message(message, wparam, lparam);
+                accessibility_.current_moved();
+                return result;
+            }
             case WM_KILLFOCUS:
+            case WM_UPDATEUISTATE:
                 repaint();
                 break;
             case WM_CTLCOLOREDIT:
                 if (reinterpret_cast<HWND>(lparam) == editor_.get() && editor_brush_) {
                     const GridColumn& column = grid_.columns.at(editor_cell_.column);
-                    set_text_color(reinterpret_cast<HDC>(wparam), colorref(column.font_color));
-                    set_background_color(reinterpret_cast<HDC>(wparam), colorref(column.color));
+                    set_text_color(reinterpret_cast<HDC>(wparam),
+                                   colorref(shown_text(column.font_color, column.color)));
+                    set_background_color(reinterpret_cast<HDC>(wparam),
+                                         colorref(shown_background(column.color)));
                     return reinterpret_cast<LRESULT>(editor_brush_.get());
                 }
                 break;
@@ -305,11 +318,30 @@ class GridPeer : public NativePeer {
             case VK_END:
                 return move_current(0, static_cast<int>(grid_.columns.size()));
             case VK_TAB:
-                tab(GetKeyState(VK_SHIFT) < 0);
+                if (GetKeyState(VK_CONTROL) < 0)
+                    leave(GetKeyState(VK_SHIFT) < 0);
+                else
+                    tab(GetKeyState(VK_SHIFT) < 0);
+                return true;
+            case VK_DELETE:
+                grid_.user_delete_key();
                 return true;
             default:
                 return false;
         }
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid from any cell: Tab alone walks 800 cells first.
+    void leave(bool backwards) {
+        if (HWND next = GetNextDlgTabItem(GetAncestor(hwnd(), GA_ROOT), hwnd(), backwards);
+            next && next != hwnd())
+            set_focus(next);
+    }
+
+    // One focus mark on the screen: the current cell's box shows only while the grid has the focus, and
+    // not while the window hides focus marks until the keyboard is used.
+    bool shows_focus_box() const {
+        return (GetFocus() == hwnd()) && !(SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
     }
 
     void paint() {
@@ -327,10 +359,10 @@ class GridPeer : public NativePeer {
         check(FillRect(dc, &area, background_brush()), "FillRect");
         set_transparent(dc);
 
-        const BrushHandle line_brush = create_brush(grid_line_color);
+        const BrushHandle line_brush = create_brush(shown_line(grid_line_color));
         std::vector<BrushHandle> column_brushes;
         for (const GridColumn& column : grid_.columns)
-            column_brushes.push_back(create_brush(column.color));
+            column_brushes.push_back(create_brush(shown_background(column.color)));
 
         const int margin = dpi().scale(text_margin);
         const int last_row = std::min(row_count(), top_row_ + page_rows() + 1);
@@ -357,7 +389,8 @@ class GridPeer : public NativePeer {
                 // A masked column shows one star per character, as the grid pack's password columns do.
                 const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
                 check(SelectObject(dc, column.bold ? bold_font_ : font()), "SelectObject");
-                set_text_color(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : colorref(column.font_color));
+                set_text_color(dc, selected ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                                            : colorref(shown_text(column.font_color, column.color)));
                 RECT text_rect{inner.left + margin, inner.top, inner.right - margin, inner.bottom};
                 check(DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &text_rect,
                                 DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS),
@@ -367,7 +400,8 @@ class GridPeer : public NativePeer {
 
         const CellRef current = grid_.current();
         const int current_row = static_cast<int>(current.row);
-        if (current.column < grid_.columns.size() && current_row >= top_row_ && current_row < last_row) {
+        if (current.column < grid_.columns.size() && current_row >= top_row_ && current_row < last_row &&
+            shows_focus_box()) {
             const RECT rect = cell_rect(current);
             const RECT focus{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
             set_text_color(dc, RGB(0, 0, 0));
@@ -395,7 +429,7 @@ class GridPeer : public NativePeer {
         const std::wstring text = typed ? std::wstring(1, *typed) : wide(grid_.cell(cell.row, cell.column));
         const DWORD style =
             WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_LEFT | (column.password ? ES_PASSWORD : 0);
-        editor_brush_ = create_brush(column.color);
+        editor_brush_ = create_brush(shown_background(column.color));
         const int margin = dpi().scale(text_margin);
         editor_.reset(check(CreateWindowExW(0, L"EDIT", text.c_str(), style, rect.left + margin, top,
                                             rect.right - rect.left - 1 - margin, height, hwnd(), nullptr,
@@ -450,7 +484,32 @@ class GridPeer : public NativePeer {
         editor_brush_.reset();
         repaint();
         if (commit)
-            grid_.user_edit_cell(cell.row, cell.column, std::move(text));
+            commit_cell(cell, std::move(text));
+    }
+
+    void commit_cell(CellRef cell, std::u16string text) {
+        const std::u16string before = grid_.cell(cell.row, cell.column);
+        grid_.user_edit_cell(cell.row, cell.column, std::move(text));
+        if (hwnd() && grid_.cell(cell.row, cell.column) != before)
+            accessibility_.cell_committed(cell);
+    }
+
+    // --- What a screen reader reads ---
+
+    std::optional<LRESULT> accessible_object(WPARAM wparam, LPARAM object) override {
+        return accessibility_.answer(wparam, object);
+    }
+    const TAdvColumnGrid& accessible_grid() const override { return grid_; }
+    HWND accessible_window() const override { return hwnd(); }
+    RECT cell_on_screen(CellRef cell) const override {
+        const int row = static_cast<int>(cell.row);
+        if (cell.column >= grid_.columns.size() || row < top_row_ || row >= top_row_ + page_rows())
+            return {};
+        RECT rect = cell_rect(cell);
+        const RECT area = client();
+        IntersectRect(&rect, &rect, &area);
+        MapWindowPoints(hwnd(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
     }
 
     static LRESULT CALLBACK editor_proc(HWND editor, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
@@ -471,7 +530,10 @@ class GridPeer : public NativePeer {
                             return 0;
                         case VK_TAB:
                             grid->commit_editor(true);
-                            grid->tab(GetKeyState(VK_SHIFT) < 0);
+                            if (GetKeyState(VK_CONTROL) < 0)
+                                grid->leave(GetKeyState(VK_SHIFT) < 0);
+                            else
+                                grid->tab(GetKeyState(VK_SHIFT) < 0);
                             return 0;
                         case VK_UP:
                         case VK_DOWN:
@@ -649,6 +711,7 @@ class GridPeer : public NativePeer {
     BrushHandle editor_brush_;
     CellRef editor_cell_;
     bool closing_editor_ = false;
+    GridAccessibility accessibility_;
 };
 
 }  // namespace

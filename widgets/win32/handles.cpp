@@ -88,4 +88,31 @@ BrushHandle create_brush(Color color) {
     return BrushHandle(check(CreateSolidBrush(colorref(color)), "CreateSolidBrush"));
 }
 
+Color system_color(SystemColor which) {
+    int index = COLOR_WINDOW;
+    switch (which) {
+        case SystemColor::window:
+            index = COLOR_WINDOW;
+            break;
+        case SystemColor::window_text:
+            index = COLOR_WINDOWTEXT;
+            break;
+        case SystemColor::button_face:
+            index = COLOR_BTNFACE;
+            break;
+        case SystemColor::button_text:
+            index = COLOR_BTNTEXT;
+            break;
+        case SystemColor::gray_text:
+            index = COLOR_GRAYTEXT;
+            break;
+        case SystemColor::highlight:
+            index = COLOR_HIGHLIGHT;
+            break;
+    }
+    // GetSysColor has no failure: an unknown index gives black.
+    const COLORREF color = GetSysColor(index);
+    return {GetRValue(color), GetGValue(color), GetBValue(color)};
+}
+
 }  // namespace movra::ui::win32

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/errors.h"
+#include "widgets/palette.h"
 #include "widgets/widget.h"
 #include "widgets/win32/dpi.h"
 
@@ -140,5 +141,7 @@ FontHandle create_font(const Font& font, Dpi dpi, bool bold_override = false);
 // the key. The cache owns it for the program's life, so that no window can outlive its font.
 HFONT shared_font(const Font& font, Dpi dpi, bool bold_override = false);
 BrushHandle create_brush(Color color);
+// The system's colour of that kind, for the palette in high contrast.
+Color system_color(SystemColor which);
 
 }  // namespace movra::ui::win32

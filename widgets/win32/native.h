@@ -22,4 +22,8 @@ struct DrawnArea {
 };
 std::optional<DrawnArea> drawn_area(const Widget& widget);
 
+// What the message loop does with a message before dispatching it: keyboard navigation within a form and
+// Enter on its buttons. True when it has dealt with the message. For loops of one's own, tests among them.
+bool handle_keyboard_message(MSG& message);
+
 }  // namespace movra::ui::win32

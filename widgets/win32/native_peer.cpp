@@ -9,6 +9,8 @@
 
 #include "platform/win32/wide.h"
 #include "widgets/application.h"
+#include "widgets/palette.h"
+#include "widgets/win32/accessibility.h"
 #include "widgets/win32/native.h"
 #include "widgets/win32/peers.h"
 
@@ -368,6 +370,9 @@ LRESULT NativePeer::handle(UINT message, WPARAM wparam, LPARAM lparam) {
             NativePeer* form = of(GetAncestor(hwnd(), GA_ROOT));
             focus_entered_ = !form || form == this || form->focus_moved_to(hwnd());
         }
+        if (message == WM_GETOBJECT)
+            if (const std::optional<LRESULT> answer = accessible_object(wparam, lparam))
+                return *answer;
         return on_message(message, wparam, lparam);
     } catch (...) {
         report_current_exception();
@@ -411,6 +416,21 @@ LRESULT NativePeer::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
     if (own_class_ && message == WM_SETFONT)
         return 0;
     return default_message(message, wparam, lparam);
+}
+
+std::optional<LRESULT> NativePeer::accessible_object(WPARAM wparam, LPARAM object) {
+    if (static_cast<LONG>(object) != OBJID_CLIENT)
+        return std::nullopt;
+    AccessibleText text;
+    if (!widget_.accessible_name.empty())
+        text.name = widget_.accessible_name;
+    if (!widget_.hint().empty())
+        text.description = widget_.hint();
+    if (!text.name && !text.description)
+        return std::nullopt;
+    if (const LRESULT answer = answer_client_object(hwnd(), wparam, text))
+        return answer;
+    return std::nullopt;
 }
 
 LRESULT NativePeer::default_message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -489,8 +509,15 @@ HWND NativePeer::native_parent() const {
 
 HBRUSH NativePeer::background_brush() {
     if (!brush_)
-        brush_ = create_brush(widget_.color());
+        brush_ = create_brush(shown_background(widget_.color()));
     return brush_.get();
+}
+
+void NativePeer::colors_changed() {
+    brush_.reset();
+    for (Widget* child : widget_.children())
+        if (NativePeer* peer = of(*child))
+            peer->colors_changed();
 }
 
 void NativePeer::fill_background(HDC dc) {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ class NativePeer : public Peer {
     virtual POINT child_offset() const { return {0, 0}; }
     // What transparent children paint behind themselves: this widget's colour.
     HBRUSH background_brush();
+    // The user changed the system's colours or high contrast: what this peer and those below it keep of
+    // the old colours goes.
+    virtual void colors_changed();
     // A form hears of each control of its own that takes the focus; true when that control was not already
     // the form's active one (the focus returning from another window does not enter the control again).
     virtual bool focus_moved_to(HWND /*control*/) { return true; }
@@ -105,6 +109,9 @@ class NativePeer : public Peer {
 
     virtual LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT default_message(UINT message, WPARAM wparam, LPARAM lparam);
+    // A screen reader's WM_GETOBJECT: the answer, or nullopt for the window's own. By default the client
+    // object of a widget with a label or a hint carries them as name and description.
+    virtual std::optional<LRESULT> accessible_object(WPARAM wparam, LPARAM object);
 
     virtual Rect native_rect() const;
     virtual bool shown() const { return widget_.visible(); }
