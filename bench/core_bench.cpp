@@ -4,7 +4,7 @@
 #include "core/crypt.h"
 #include "core/practice_files.h"
 #include "editor/unit1.h"
-#include "mainwindow/unit1.h"
+#include "installer/main_window.h"
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
 #include "platform/fake/memory_registry.h"

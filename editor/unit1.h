@@ -1,7 +1,7 @@
 #pragma once
 // The practice-data editor's main window: the installer's practice fields, user table and save, without
 // the installer.
-#include "mainwindow/practice_window.h"
+#include "practice_window/practice_window.h"
 
 namespace movra::editor {
 

@@ -1,9 +1,9 @@
 // movra_install: the installer's main routine.
 #include <windows.h>
 
-#include "mainwindow/unit1.h"
-#include "mainwindow/unit2.h"
-#include "mainwindow/unit3.h"
+#include "installer/main_window.h"
+#include "installer/progress_window.h"
+#include "installer/report_window.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/application.h"
 #include "widgets/palette.h"

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-#include "mainwindow/unit1.h"
-#include "mainwindow/unit2.h"
-#include "mainwindow/unit3.h"
+#include "installer/main_window.h"
+#include "installer/progress_window.h"
+#include "installer/report_window.h"
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
 #include "platform/fake/memory_registry.h"

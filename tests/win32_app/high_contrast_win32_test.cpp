@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "app_test_support.h"
-#include "mainwindow/unit1.h"
+#include "installer/main_window.h"
 #include "platform/fake/fake_system.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/palette.h"

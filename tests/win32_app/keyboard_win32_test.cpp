@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "mainwindow/unit1.h"
+#include "installer/main_window.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/recording_dialogs.h"
 #include "widgets/win32/native.h"

@@ -9,7 +9,7 @@
 
 #include "app_test_support.h"
 #include "editor/unit1.h"
-#include "mainwindow/unit1.h"
+#include "installer/main_window.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"

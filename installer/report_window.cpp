@@ -1,4 +1,4 @@
-#include "mainwindow/unit2.h"
+#include "installer/report_window.h"
 
 namespace movra {
 

@@ -1,4 +1,4 @@
-#include "mainwindow/unit3.h"
+#include "installer/progress_window.h"
 
 #include "widgets/application.h"
 

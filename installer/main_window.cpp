@@ -1,4 +1,4 @@
-#include "mainwindow/unit1.h"
+#include "installer/main_window.h"
 
 #include "core/plugin_registration.h"
 #include "core/report.h"

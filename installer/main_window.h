@@ -1,8 +1,8 @@
 #pragma once
 // The installer's main window: practice details, users, and the install section.
-#include "mainwindow/practice_window.h"
-#include "mainwindow/unit2.h"
-#include "mainwindow/unit3.h"
+#include "installer/progress_window.h"
+#include "installer/report_window.h"
+#include "practice_window/practice_window.h"
 
 namespace movra {
 

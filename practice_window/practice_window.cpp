@@ -1,4 +1,4 @@
-#include "mainwindow/practice_window.h"
+#include "practice_window/practice_window.h"
 
 #include <map>
 
