@@ -44,6 +44,12 @@ void derive_program_paths(InstallContext& c) {
     c.usersfile = c.movra_loc + u"\\Movra_users.ini";
 }
 
+void apply_chosen_program_folder(InstallContext& c) {
+    c.startpad = c.progpad;
+    c.movra_loc = program_folder_for(c.progpad);
+    derive_program_paths(c);
+}
+
 std::u16string read_program_files_dir(Registry& registry) {
     return read_machine_text(registry, windows_version_key, u"ProgramFilesDir");
 }

@@ -55,5 +55,8 @@ std::u16string folder_part(std::u16string_view path);
 std::u16string program_folder_for(const std::u16string& base);
 // `commandpad`, `iconpad`, `inifile` and `usersfile`, all directly in `movra_loc`.
 void derive_program_paths(InstallContext& context);
+// After the program-folder chooser: `progpad` is the chosen (or kept) base folder, and the program
+// folder and every path in it follow.
+void apply_chosen_program_folder(InstallContext& context);
 
 }  // namespace movra

@@ -46,10 +46,4 @@ std::vector<std::u16string> deploy_files(FileSystem& files, const std::vector<De
     return not_placed;
 }
 
-void apply_chosen_program_folder(InstallContext& c) {
-    c.startpad = c.progpad;
-    c.movra_loc = program_folder_for(c.progpad);
-    derive_program_paths(c);
-}
-
 }  // namespace movra

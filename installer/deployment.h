@@ -1,5 +1,5 @@
 #pragma once
-// What the install action puts in place, and the program folder the user may choose instead.
+// What the install action puts in place.
 #include <string>
 #include <vector>
 
@@ -19,10 +19,6 @@ std::vector<Deployment> deployed_files(const InstallContext& context);
 // Puts each file in place: a target that is its own source counts as placed and is left alone, any other
 // is replaced whole or not at all. Returns the targets that could not be put in place.
 std::vector<std::u16string> deploy_files(FileSystem& files, const std::vector<Deployment>& deployments);
-
-// After the program-folder chooser: `progpad` is the chosen (or kept) base folder, and the program
-// folder and every path in it follow.
-void apply_chosen_program_folder(InstallContext& context);
 
 inline constexpr std::u16string_view help_page = u"https://www.movra.nl/help/koppelapplicatie-zorvex/";
 

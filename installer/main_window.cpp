@@ -196,6 +196,12 @@ void TForm1::save_install_log() {
     platform_.files.write_file(path, Form2->RichEdit1.to_rtf());
 }
 
+// The install section shows where the link application goes, and installs only onto a present host.
+void TForm1::host_checked(bool found) {
+    ed_progmap.set_text(context.progpad);
+    inserttoregbtn.set_enabled(found);
+}
+
 void TForm1::ed_praktijknaamEnter() {
     if (ed_praktijknaam.text() == u"Naam van de praktijk") ed_praktijknaam.set_text(u"");
 }

@@ -52,9 +52,8 @@ public:
 
 protected:
     std::u16string admin_message() const override;
-    void disable_install_button() override { inserttoregbtn.set_enabled(false); }
-    void show_progpad() override { ed_progmap.set_text(context.progpad); }
-    void enable_install_button() override { inserttoregbtn.set_enabled(true); }
+    void context_starting() override { inserttoregbtn.set_enabled(false); }
+    void host_checked(bool found) override;
     void report_duplicate(std::size_t row, std::size_t others) override;
     std::u16string duplicates_refusal() const override;
 

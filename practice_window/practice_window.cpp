@@ -87,13 +87,13 @@ void PracticeWindow::FormActivate() {
         ui::Application::instance().terminate();
     }
     set_min_size(758, 815);
-    disable_install_button();
+    context_starting();
     Button2.set_enabled(false);
     set_install_context(context, platform_, kind_);
-    show_progpad();
-    if (host_installed(platform_.registry, context)) {
+    const bool found = host_installed(platform_.registry, context);
+    host_checked(found);
+    if (found) {
         set_banner(context.melding_ok, ui::colors::green);
-        enable_install_button();
     } else {
         set_banner(context.melding_nietok, ui::colors::red);
         run_ok = false;

@@ -59,9 +59,11 @@ protected:
 
     // The differences between the two programs.
     virtual std::u16string admin_message() const = 0;
-    virtual void disable_install_button() {}
-    virtual void show_progpad() {}
-    virtual void enable_install_button() {}
+    // Before the start-up sequence derives the context: what is switched off here stays off when deriving
+    // fails part-way.
+    virtual void context_starting() {}
+    // After the context is derived and the host looked for; `found` says whether the host is installed.
+    virtual void host_checked(bool /*found*/) {}
     // `row` shares its name with `others` other rows. Told once per row rather than once per pair, so that a
     // window that reports nothing per pair stays linear in the number of users.
     virtual void report_duplicate(std::size_t row, std::size_t others) = 0;
