@@ -1,6 +1,5 @@
 #include "installer/main_window.h"
 
-#include "core/plugin_registration.h"
 #include "core/report.h"
 #include "installer/deployment.h"
 
@@ -150,50 +149,6 @@ void TForm1::ed_databasenaamClick() {
                                   ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
     if (auto chosen = ui::Application::instance().dialogs().browse_for_folder(browse)) folder = std::move(*chosen);
     ed_databasenaam.set_text(folder);
-}
-
-bool TForm1::register_plugin() {
-    Registry& registry = platform_.registry;
-    const bool registered =
-        write_plugin_key(registry, RegRoot::current_user, context, [this] { Form3->Memo1.append(u"Registry."); }) &&
-        write_plugin_key(registry, RegRoot::local_machine, context);
-    if (!registered) {
-        ui::Application::instance().dialogs().message_dialog(context.melding_sleutel_nietok, ui::DialogIcon::error,
-                                                             {ui::DialogButton::ok, ui::DialogButton::cancel});
-        ui::Application::instance().terminate();
-    }
-    return registered;
-}
-
-void TForm1::inserttoregbtnClick() {
-    ui::Memo& progress = Form3->Memo1;
-    Form3->show();
-    progress.clear();
-    progress.append(u"Start installatie.");
-    if (!host_installed(platform_.registry, context)) {
-        ui::Application::instance().dialogs().message_dialog(context.melding_nietok, ui::DialogIcon::information,
-                                                             {ui::DialogButton::ok, ui::DialogButton::cancel});
-        return;
-    }
-    if (!register_plugin()) return;
-
-    progress.append(u"Programma map controle.");
-    ensure_folder(platform_.files, context.movra_loc);
-    ensure_folder(platform_.files, context.movra_loc + u"\\install");
-    progress.append(u"Programma installatie in " + context.movra_loc);
-    const std::vector<std::u16string> not_placed = deploy_files(platform_.files, deployed_files(context));
-    for (const auto& target : not_placed) progress.append(u"Bestand niet geplaatst: " + target);
-    inserttoregbtn.set_text(u"Koppelapplicatie is geinstalleerd");
-    progress.append(not_placed.empty() ? u"installatie succesvol afgerond." : u"installatie niet volledig afgerond.");
-
-    build_info_report();
-    save_install_log();
-}
-
-void TForm1::save_install_log() {
-    const std::u16string path =
-        context.movra_loc + u"\\install\\" + install_log_name(platform_.system.local_time());
-    platform_.files.write_file(path, Form2->RichEdit1.to_rtf());
 }
 
 // The install section shows where the link application goes, and installs only onto a present host.

@@ -47,7 +47,7 @@ public:
     void StaticText1Click();
     void ed_progmapClick();
     void ed_databasenaamClick();
-    void inserttoregbtnClick();
+    void inserttoregbtnClick();  // the install action, with its two helpers in install_action.cpp
     void build_info_report();
 
 protected:

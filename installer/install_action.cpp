@@ -1,0 +1,58 @@
+// The install action: registers the plug-in with the host, puts the files in place and keeps a log.
+#include "core/plugin_registration.h"
+#include "core/report.h"
+#include "installer/deployment.h"
+#include "installer/main_window.h"
+
+namespace movra {
+
+bool TForm1::register_plugin() {
+    Registry& registry = platform_.registry;
+    const bool registered = write_plugin_key(registry, RegRoot::current_user, context,
+                                             [this] { Form3->Memo1.append(u"Registry."); }) &&
+                            write_plugin_key(registry, RegRoot::local_machine, context);
+    if (!registered) {
+        ui::Application::instance().dialogs().message_dialog(
+            context.melding_sleutel_nietok, ui::DialogIcon::error,
+            {ui::DialogButton::ok, ui::DialogButton::cancel});
+        ui::Application::instance().terminate();
+    }
+    return registered;
+}
+
+void TForm1::inserttoregbtnClick() {
+    ui::Memo& progress = Form3->Memo1;
+    Form3->show();
+    progress.clear();
+    progress.append(u"Start installatie.");
+    if (!host_installed(platform_.registry, context)) {
+        ui::Application::instance().dialogs().message_dialog(
+            context.melding_nietok, ui::DialogIcon::information,
+            {ui::DialogButton::ok, ui::DialogButton::cancel});
+        return;
+    }
+    if (!register_plugin())
+        return;
+
+    progress.append(u"Programma map controle.");
+    ensure_folder(platform_.files, context.movra_loc);
+    ensure_folder(platform_.files, context.movra_loc + u"\\install");
+    progress.append(u"Programma installatie in " + context.movra_loc);
+    const std::vector<std::u16string> not_placed = deploy_files(platform_.files, deployed_files(context));
+    for (const auto& target : not_placed)
+        progress.append(u"Bestand niet geplaatst: " + target);
+    inserttoregbtn.set_text(u"Koppelapplicatie is geinstalleerd");
+    progress.append(not_placed.empty() ? u"installatie succesvol afgerond."
+                                       : u"installatie niet volledig afgerond.");
+
+    build_info_report();
+    save_install_log();
+}
+
+void TForm1::save_install_log() {
+    const std::u16string path =
+        context.movra_loc + u"\\install\\" + install_log_name(platform_.system.local_time());
+    platform_.files.write_file(path, Form2->RichEdit1.to_rtf());
+}
+
+}  // namespace movra
