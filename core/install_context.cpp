@@ -40,8 +40,8 @@ void derive_program_paths(InstallContext& c) {
     const bool has_separator = !c.movra_loc.empty() && c.movra_loc.back() == u'\\';
     c.commandpad = c.movra_loc + (has_separator ? u"" : u"\\") + c.movra_prognaam;
     c.iconpad = c.movra_loc + u"movra.bmp";
-    c.inifile = c.movra_loc + u"\\Movra_koppelapplicatie.ini";
-    c.usersfile = c.movra_loc + u"\\Movra_users.ini";
+    c.inifile = c.movra_loc + u"\\" + practice_settings_file_name;
+    c.usersfile = c.movra_loc + u"\\" + users_file_name;
 }
 
 void apply_chosen_program_folder(InstallContext& c) {

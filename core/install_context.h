@@ -38,6 +38,10 @@ struct InstallContext {
 
 enum class ProgramKind { installer, editor };
 
+// The two files in the program folder, by the names the link application looks for.
+inline constexpr char16_t practice_settings_file_name[] = u"Movra_koppelapplicatie.ini";
+inline constexpr char16_t users_file_name[] = u"Movra_users.ini";
+
 // Recomputes every field but `defaultuser` and `startpad`, step by step: a registry error part-way
 // leaves the fields after it as they were.
 void set_install_context(InstallContext& context, Platform& platform, ProgramKind kind);

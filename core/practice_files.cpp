@@ -93,14 +93,22 @@ bool read_users_file(const Platform& platform, std::u16string_view path, UserTab
     return true;
 }
 
-void load_practice_data(const Platform& platform, InstallContext& context, PracticeRecord& record,
-                        UserTable& table, const UsersFileKeys& keys) {
+PracticeFilesFound load_practice_data(const Platform& platform, InstallContext& context,
+                                      PracticeRecord& record, UserTable& table,
+                                      const std::function<void(const PracticeRecord&)>& settings_loaded,
+                                      const UsersFileKeys& keys) {
+    PracticeFilesFound found;
     context.startpad = folder_part(context.commandpad);
-    if (auto settings = read_practice_settings(platform, context.startpad + u"\\Movra_koppelapplicatie.ini")) {
+    if (auto settings =
+            read_practice_settings(platform, context.startpad + u"\\" + practice_settings_file_name)) {
+        found.settings = true;
         record = std::move(settings->record);
         context.defaultuser = std::move(settings->defaultuser);
+        if (settings_loaded)
+            settings_loaded(record);
     }
-    read_users_file(platform, context.startpad + u"\\Movra_users.ini", table, keys);
+    found.users = read_users_file(platform, context.startpad + u"\\" + users_file_name, table, keys);
+    return found;
 }
 
 }  // namespace movra

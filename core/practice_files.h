@@ -3,6 +3,7 @@
 // per user) in the program folder.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,9 +49,19 @@ std::optional<PracticeSettings> read_practice_settings(const Platform& platform,
 bool read_users_file(const Platform& platform, std::u16string_view path, UserTable& table,
                      const UsersFileKeys& keys = {});
 
-// Sets `startpad` from `commandpad`, then reads both files from there into the record, `defaultuser`
-// and the table. Fields and rows that a file does not cover keep what they held.
-void load_practice_data(const Platform& platform, InstallContext& context, PracticeRecord& record,
-                        UserTable& table, const UsersFileKeys& keys = {});
+// Which of the two files a load found.
+struct PracticeFilesFound {
+    bool settings = false;
+    bool users = false;
+};
+
+// Sets `startpad` from `commandpad`, then reads both files from there: the practice settings into the
+// record and `defaultuser`, then the users into the table. Fields and rows that a file does not cover keep
+// what they held. `settings_loaded` is told the record as soon as the settings file is read, before the
+// users file is opened, so that a window shows the practice even when the users file then cannot be read.
+PracticeFilesFound load_practice_data(const Platform& platform, InstallContext& context,
+                                      PracticeRecord& record, UserTable& table,
+                                      const std::function<void(const PracticeRecord&)>& settings_loaded = {},
+                                      const UsersFileKeys& keys = {});
 
 }  // namespace movra

@@ -108,15 +108,16 @@ void PracticeWindow::set_banner(const std::u16string& caption, ui::Color color) 
 }
 
 void PracticeWindow::load_practice_data() {
-    context.startpad = folder_part(context.commandpad);
-    if (auto settings = read_practice_settings(platform_, context.startpad + u"\\Movra_koppelapplicatie.ini")) {
-        for (std::size_t field = 0; field < settings->record.size(); ++field)
-            practice_edit(static_cast<PracticeField>(field))->set_text(settings->record[field]);
-        context.defaultuser = settings->defaultuser;
-    }
+    PracticeRecord record;
+    const auto show_practice = [this](const PracticeRecord& loaded) {
+        for (std::size_t field = 0; field < loaded.size(); ++field)
+            practice_edit(static_cast<PracticeField>(field))->set_text(loaded[field]);
+    };
     // Rows are loaded into the store directly: loading raises none of the grid's events.
-    const bool loaded = read_users_file(platform_, context.startpad + u"\\Movra_users.ini", AdvColumnGrid1.store());
-    if (loaded) AdvColumnGrid1.cells_replaced();
+    const PracticeFilesFound found =
+        movra::load_practice_data(platform_, context, record, AdvColumnGrid1.store(), show_practice);
+    if (found.users)
+        AdvColumnGrid1.cells_replaced();
 }
 
 void PracticeWindow::ed_praktijknaamChange() {

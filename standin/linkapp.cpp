@@ -33,7 +33,7 @@ std::u16string own_folder(const Win32System& system) {
 int run(const std::u16string& folder) {
     Win32FileSystem files;
     Win32System system;
-    const std::u16string settings_path = folder + u"Movra_koppelapplicatie.ini";
+    const std::u16string settings_path = folder + practice_settings_file_name;
     if (!files.file_exists(settings_path)) {
         print("missing=" + to_utf8(settings_path));
         return 2;
@@ -43,7 +43,7 @@ int run(const std::u16string& folder) {
     const auto lines = read_text_lines(files, system, settings_path);
     for (std::size_t i = 0; i < 9; ++i) print(names[i], i < lines.size() ? lines[i] : u"");
 
-    const std::u16string users_path = folder + u"Movra_users.ini";
+    const std::u16string users_path = folder + users_file_name;
     if (!files.file_exists(users_path)) return 0;
     const UsersFileKeys keys;
     const std::uint16_t field_keys[] = {keys.name, keys.password, keys.user_key, keys.filler, keys.status};

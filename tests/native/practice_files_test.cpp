@@ -180,7 +180,9 @@ TEST_F(PracticeFilesTest, LoadingKeepsWhatTheFilesDoNotCover) {
     PracticeRecord loaded{u"a", u"b", u"c", u"d", u"e", u"f", u"g"};
     UserTable rows;
     rows.set_cell(3, col_name, u"kept");
-    load_practice_data(platform, fresh, loaded, rows);
+    const PracticeFilesFound found = load_practice_data(platform, fresh, loaded, rows);
+    EXPECT_TRUE(found.settings);
+    EXPECT_TRUE(found.users);
     EXPECT_EQ(loaded, (PracticeRecord{u"Naam", u"Adres", u"1234", u"", u"", u"", u""}));
     EXPECT_EQ(fresh.defaultuser, u"");
     EXPECT_EQ(rows.cell(0, col_name), u"Jan");
@@ -198,7 +200,9 @@ TEST_F(PracticeFilesTest, MissingFilesAreSkipped) {
     const PracticeRecord before = loaded;
     UserTable rows;
     rows.set_cell(0, col_name, u"kept");
-    load_practice_data(platform, fresh, loaded, rows);
+    const PracticeFilesFound found = load_practice_data(platform, fresh, loaded, rows);
+    EXPECT_FALSE(found.settings);
+    EXPECT_FALSE(found.users);
     EXPECT_EQ(loaded, before);
     EXPECT_EQ(rows.cell(0, col_name), u"kept");
     EXPECT_EQ(rows.cell(0, col_mark), u"");
@@ -223,6 +227,21 @@ TEST_F(PracticeFilesTest, UnreadableFileRaisesIoError) {
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), status::sharing_violation);
     }
+}
+
+// A window shows the practice as soon as it is read, so it stands when the users file then fails.
+TEST_F(PracticeFilesTest, SettingsAreToldBeforeAnUnreadableUsersFileFails) {
+    save();
+    files.fault = [](FileOp op, std::u16string_view path) {
+        return op == FileOp::read_file && path.ends_with(u"Movra_users.ini") ? status::sharing_violation : 0u;
+    };
+    InstallContext fresh = context;
+    PracticeRecord loaded;
+    UserTable rows;
+    std::optional<PracticeRecord> told;
+    const auto tell = [&](const PracticeRecord& settings) { told = settings; };
+    EXPECT_THROW(load_practice_data(platform, fresh, loaded, rows, tell), IoError);
+    EXPECT_EQ(told, record);
 }
 
 // A failing save keeps the files saved before byte for byte and leaves no temporary file.
