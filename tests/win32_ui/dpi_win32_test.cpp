@@ -17,6 +17,8 @@
 #include <string>
 #include <utility>
 
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screen.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -24,7 +26,6 @@
 #include "widgets/win32/native.h"
 #include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
-#include "win32_ui_test_support.h"
 
 namespace movra::ui {
 
@@ -35,7 +36,7 @@ void PrintTo(const CellRef& cell, std::ostream* out) {
 
 namespace {
 
-using namespace win32_ui_test;
+using namespace movra::test;
 using win32::native_window;
 
 constexpr Color top_color{255, 255, 204};
@@ -111,7 +112,7 @@ void PrintTo(const NativeState& state, std::ostream* out) {
 
 class Win32Dpi : public ::testing::Test {
   protected:
-    BoxWatcher boxes;
+    MessageBoxHook boxes;
     Win32Dialogs dialogs;
     Application application{dialogs};
     DpiForm form;
