@@ -79,15 +79,9 @@ IAccessible* client_object(HWND window, LONG object = OBJID_CLIENT) {
     return accessible;
 }
 
-BOOL CALLBACK collect_child(HWND window, LPARAM found) {
-    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-    return TRUE;
-}
-
 std::vector<HWND> children_of_class(HWND parent, const std::wstring& class_name) {
-    std::vector<HWND> all, matching;
-    EnumChildWindows(parent, collect_child, reinterpret_cast<LPARAM>(&all));
-    for (HWND window : all)
+    std::vector<HWND> matching;
+    for (HWND window : test::children_of(parent))
         if (_wcsicmp(test::class_of(window).c_str(), class_name.c_str()) == 0)
             matching.push_back(window);
     return matching;

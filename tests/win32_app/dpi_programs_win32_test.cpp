@@ -101,19 +101,12 @@ class RunningProgram {
     DWORD id_ = 0;
 };
 
-BOOL CALLBACK collect_child(HWND window, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
 // The field for "Praktijknaam", whatever it holds: the first line of either window's form, so the topmost
 // edit on the screen. Its label has no window to find it by: the panel draws it.
 HWND topmost_edit(HWND window) {
-    std::vector<HWND> children;
-    EnumChildWindows(window, collect_child, reinterpret_cast<LPARAM>(&children));
     HWND topmost = nullptr;
     RECT topmost_rect{LONG_MAX, LONG_MAX, LONG_MAX, LONG_MAX};
-    for (HWND child : children) {
+    for (HWND child : test::children_of(window)) {
         RECT rect;
         if (_wcsicmp(test::class_of(child).c_str(), L"Edit") != 0 || !IsWindowVisible(child) ||
             !GetWindowRect(child, &rect))

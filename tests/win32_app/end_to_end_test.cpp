@@ -166,18 +166,12 @@ class EndToEnd : public ::testing::Test {
     }
 };
 
-BOOL CALLBACK match_grid(HWND child, LPARAM found) {
-    if (test::class_of(child).find(L"Grid") == std::wstring::npos)
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = child;
-    return FALSE;
-}
-
 // Our own grid window class, whatever its exact name, is the one whose name holds "Grid".
 HWND find_grid(HWND window) {
-    HWND found = nullptr;
-    EnumChildWindows(window, match_grid, reinterpret_cast<LPARAM>(&found));
-    return found;
+    for (HWND child : test::children_of(window))
+        if (test::class_of(child).find(L"Grid") != std::wstring::npos)
+            return child;
+    return nullptr;
 }
 
 TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {

@@ -106,7 +106,8 @@ auto run_with_user(Drive drive, Show show) {
             failure = std::current_exception();
         }
         if (!eventually([] { return !find_dialog(GetCurrentProcessId(), is_chooser); }, 3000))
-            PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL, 0);  // gone: no matter
+            PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL,
+                         0);  // gone: no matter
     });
     try {
         auto answer = show();
@@ -125,11 +126,13 @@ auto run_with_user(Drive drive, Show show) {
 enum DirectoryControl { name_field = 101, current_folder = 102, folder_list = 104, drive_list = 106 };
 
 inline void type_into(HWND field, const std::wstring& typed) {
-    check(SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str())), "SendMessageW(WM_SETTEXT)");
+    check(SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str())),
+          "SendMessageW(WM_SETTEXT)");
 }
 
 inline void press(HWND dialog, int button) {
-    check(PostMessageW(check(GetDlgItem(dialog, button), "GetDlgItem"), BM_CLICK, 0, 0), "PostMessageW(BM_CLICK)");
+    check(PostMessageW(check(GetDlgItem(dialog, button), "GetDlgItem"), BM_CLICK, 0, 0),
+          "PostMessageW(BM_CLICK)");
 }
 
 inline bool gone(HWND dialog) {

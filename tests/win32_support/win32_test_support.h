@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "widgets/win32/handles.h"
 
@@ -184,6 +185,18 @@ inline HWND find_control(HWND parent, const std::wstring& class_name, const std:
     ChildSearch search{class_name, text};
     EnumChildWindows(parent, match_child, reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+inline BOOL CALLBACK collect_child(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+// Every descendant of `parent`, in the system's order.
+inline std::vector<HWND> children_of(HWND parent) {
+    std::vector<HWND> children;
+    EnumChildWindows(parent, collect_child, reinterpret_cast<LPARAM>(&children));
+    return children;
 }
 
 struct TopSearch {

@@ -176,9 +176,8 @@ TEST_F(Win32Widgets, EveryWidgetHasItsControlAtItsPlace) {
         SCOPED_TRACE(widget.name());
         HWND window = native_window(widget);
         ASSERT_TRUE(window);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        EXPECT_EQ(_wcsicmp(name, class_name), 0) << name;
+        const std::wstring name = class_of(window);
+        EXPECT_EQ(_wcsicmp(name.c_str(), class_name), 0) << name;
         if (&widget == &form || &widget == &form.sheet)
             continue;
         // Children sit in their parent's window, where their portable bounds say.
