@@ -87,8 +87,7 @@ struct Machine : FakePlatform {
         register_program_files();
         registry.add_key(RegRoot::current_user, u"Software\\Halvern\\ZorVEX");
         files.add_folder(u"C:\\Program Files (x86)\\movra");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
-            files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+        add_host_database();
     }
     // A users file as the programs write it: distinct names, a password and a key on every line.
     void add_users_file(std::size_t users) {

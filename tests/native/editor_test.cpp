@@ -28,8 +28,7 @@ class EditorTest : public ::testing::Test, protected FakePlatform {
         register_program_files();
         registry.add_key(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX");
         files.add_folder(u"C:\\Program Files (x86)");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
-            files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+        add_host_database();
     }
     void start() {
         form.emplace(platform);

@@ -31,8 +31,7 @@ class MainWindowTest : public ::testing::Test, protected FakePlatform {
         register_program_files();
         registry.add_key(RegRoot::current_user, host_key);
         files.add_folder(u"C:\\Program Files (x86)");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
-            files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+        add_host_database();
     }
 
     // Program start: the three windows, then the message loop shows the main window.
