@@ -14,7 +14,7 @@
 
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/win32_support/screenshots.h"
 
 namespace movra {
 namespace {
@@ -210,11 +210,8 @@ class ProgramsAtTwoDpis : public ::testing::Test {
             }
             measured.controls.push_back(rect);
         }
-        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-            const std::wstring name =
-                std::wstring(program.screenshot) + L"_" + std::to_wstring(dpi) + L"dpi.png";
-            EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
-        }
+        const std::wstring name = std::wstring(program.screenshot) + L"_" + std::to_wstring(dpi) + L"dpi.png";
+        test::save_screenshot(window, name);
         EXPECT_TRUE(running.close(window)) << "the program did not end on closing its window";
         EXPECT_TRUE(boxes.texts().empty()) << "a message box appeared";
         return measured;
@@ -284,10 +281,8 @@ DialogMeasurement program_folder_dialog_at(DWORD dpi) {
         // Painted through before the screen is copied.
         RedrawWindow(dialog, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-            const std::wstring name = L"program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png";
-            EXPECT_TRUE(ui::win32::save_window_png(dialog, std::wstring(folder) + L"\\" + name));
-        }
+        const std::wstring name = L"program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png";
+        test::save_screenshot(dialog, name);
         test::press(dialog, IDCANCEL);
         EXPECT_TRUE(test::gone(dialog));
     }

@@ -14,7 +14,7 @@
 #include "platform/win32/wide.h"
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/win32_support/screenshots.h"
 
 namespace movra {
 namespace {
@@ -23,6 +23,7 @@ using test::find_control;
 using test::find_top_window;
 using test::own_folder;
 using test::pump;
+using test::save_screenshot;
 using test::wait_for_window;
 using test::window_text;
 
@@ -31,12 +32,6 @@ const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
 const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
 const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
 const std::wstring plugin_key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name)) << name;
-    }
-}
 
 std::wstring sysnative(const wchar_t* program) {
     wchar_t windows[MAX_PATH];

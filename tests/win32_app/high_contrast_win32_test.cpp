@@ -10,15 +10,16 @@
 #include "platform/fake/fake_system.h"
 #include "platform/win32/win32_platform.h"
 #include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/palette.h"
 #include "widgets/recording_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 
 namespace movra {
 namespace {
 
+using test::save_screenshot;
 using ui::win32::native_window;
 
 constexpr int scheme_elements[] = {COLOR_WINDOW,  COLOR_WINDOWTEXT, COLOR_BTNFACE,
@@ -55,12 +56,6 @@ class HighContrastWin32 : public ::testing::Test {
         ui::set_palette_source(nullptr, nullptr);
     }
 };
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
-    }
-}
 
 TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastComesOn) {
     TForm1 form(machine.platform);

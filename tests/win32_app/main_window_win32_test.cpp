@@ -16,14 +16,15 @@
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 
 namespace movra {
 namespace {
 
 using test::pump;
+using test::save_screenshot;
 const std::u16string program_folder = u"C:\\Program Files (x86)\\movra\\";
 
 class MainWindowWin32 : public ::testing::Test {
@@ -45,12 +46,6 @@ class MainWindowWin32 : public ::testing::Test {
             files.delete_file(program_folder + name);
     }
 };
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
-    }
-}
 
 TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
     TForm1 form(platform);

@@ -16,10 +16,10 @@
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/application.h"
 #include "widgets/form.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 
 namespace movra::ui {
@@ -30,11 +30,6 @@ using namespace movra::test;
 bool folder_exists(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
-        win32::save_window_png(window, std::wstring(folder) + L"\\" + name);
 }
 
 std::wstring confirmation(const std::wstring& folder) {

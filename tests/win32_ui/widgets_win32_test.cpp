@@ -23,6 +23,7 @@
 
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -1019,9 +1020,7 @@ TEST_F(Win32Widgets, DrawingOnTheScreenAndAScreenshot) {
     EXPECT_EQ(png_number(bytes, 16), static_cast<std::uint32_t>(outer.right - outer.left));
     EXPECT_EQ(png_number(bytes, 20), static_cast<std::uint32_t>(outer.bottom - outer.top));
     EXPECT_FALSE(win32::save_window_png(window, L"Z:\\no\\such\\folder\\x.png"));
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(win32::save_window_png(window, std::wstring(folder) + L"\\widgets_test_form.png"));
-    }
+    test::save_screenshot(window, L"widgets_test_form.png");
 }
 
 TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
@@ -1223,10 +1222,7 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
     EXPECT_EQ(at_cell({2, 3}), selected) << "the read-only column too";
     EXPECT_EQ(at_cell({0, 1}), colors::window);
     EXPECT_EQ(at_cell({2, 0}), colors::window);
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(
-            win32::save_window_png(native_window(form), std::wstring(folder) + L"\\widgets_grid_range.png"));
-    }
+    test::save_screenshot(native_window(form), L"widgets_grid_range.png");
 
     // A plain arrow collapses it; the in-place editor opens on the current cell alone.
     SendMessageW(window, WM_KEYDOWN, VK_LEFT, 0);
