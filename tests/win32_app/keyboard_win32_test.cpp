@@ -45,16 +45,7 @@ class KeyboardWin32 : public ::testing::Test {
         PostMessageW(focus, message, key, flags);
         PostMessageW(focus, message == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP, key, flags | 0xC0000000);
         // The program's message loop, without run()'s showing of the main window.
-        for (int round = 0; round < 10; ++round) {
-            MSG queued;
-            while (PeekMessageW(&queued, nullptr, 0, 0, PM_REMOVE)) {
-                if (ui::win32::handle_keyboard_message(queued))
-                    continue;
-                TranslateMessage(&queued);
-                DispatchMessageW(&queued);
-            }
-            Sleep(5);
-        }
+        test::pump(50, ui::win32::handle_keyboard_message);
     }
     static void set_modifiers(bool control, bool shift) {
         BYTE keys[256];

@@ -100,17 +100,25 @@ Receiver<Handle, Traits> out(ui::win32::UniqueHandle<Handle, Traits>& owner) {
 // Windows.
 
 // Runs this thread's message loop for a while, so that posted and sent messages, painting, focus changes
-// and notifications arrive.
-inline void pump(int milliseconds = 100) {
+// and notifications arrive. `handled_first` sees each message before it is dispatched and keeps it when it
+// returns true, as a program's loop lets its keyboard navigation go first.
+template <typename HandledFirst>
+void pump(int milliseconds, HandledFirst handled_first) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     do {
         MSG message;
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (handled_first(message))
+                continue;
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
         Sleep(5);
     } while (std::chrono::steady_clock::now() < until);
+}
+
+inline void pump(int milliseconds = 100) {
+    pump(milliseconds, [](MSG&) { return false; });
 }
 
 // A window's text through WM_GETTEXT: the same for a window of this thread, of another thread (whose
