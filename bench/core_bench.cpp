@@ -5,10 +5,7 @@
 #include "core/practice_files.h"
 #include "editor/unit1.h"
 #include "installer/main_window.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 #include "widgets/recording_dialogs.h"
 
 namespace movra {
@@ -18,7 +15,8 @@ constexpr std::size_t mebibyte = 1 << 20;
 
 std::u16string ascii_text(std::size_t length) {
     std::u16string text(length, u'a');
-    for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char16_t>(u'a' + i % 26);
+    for (std::size_t i = 0; i < length; ++i)
+        text[i] = static_cast<char16_t>(u'a' + i % 26);
     return text;
 }
 
@@ -41,31 +39,29 @@ BENCHMARK(BM_KeyScheduleLoop);
 
 void BM_EncryptText(benchmark::State& state) {
     const std::u16string text = ascii_text(mebibyte);
-    for (auto _ : state) benchmark::DoNotOptimize(encrypt_text(text, 612));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(encrypt_text(text, 612));
     state.SetBytesProcessed(state.iterations() * mebibyte);
 }
 BENCHMARK(BM_EncryptText);
 
 void BM_DecryptText(benchmark::State& state) {
     const std::u16string scrambled = encrypt_text(ascii_text(mebibyte), 612);
-    for (auto _ : state) benchmark::DoNotOptimize(decrypt_text(scrambled, 612));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(decrypt_text(scrambled, 612));
     state.SetBytesProcessed(state.iterations() * mebibyte);
 }
 BENCHMARK(BM_DecryptText);
 
 void BM_SaveAndLoadUsers(benchmark::State& state) {
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
-    registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
-                      u"C:\\Program Files (x86)");
-    files.add_folder(u"C:\\Program Files (x86)");
+    FakePlatform machine;
+    machine.register_program_files();
+    machine.files.add_folder(u"C:\\Program Files (x86)");
+    Platform& platform = machine.platform;
     InstallContext context;
     set_install_context(context, platform, ProgramKind::installer);
-    const PracticeRecord record{u"Praktijk", u"Straat 1", u"1234 AB", u"Plaats", u"a@b.nl", u"030", u"C:\\zorvex"};
+    const PracticeRecord record{u"Praktijk", u"Straat 1", u"1234 AB",   u"Plaats",
+                                u"a@b.nl",   u"030",      u"C:\\zorvex"};
     UserTable table;
     for (std::int64_t row = 0; row < state.range(0); ++row) {
         table.set_cell(row, col_name, u"gebruiker" + ascii_text(8) + std::u16string(1, u'0' + row % 10));
@@ -83,23 +79,15 @@ void BM_SaveAndLoadUsers(benchmark::State& state) {
 BENCHMARK(BM_SaveAndLoadUsers)->Arg(200)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 // An in-memory machine with the host installed, five database files and a program folder.
-struct Machine {
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+struct Machine : FakePlatform {
     const std::u16string users_path = u"C:\\Program Files (x86)\\movra\\Movra_users.ini";
 
     Machine() {
         random.seed(1);
-        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-                          u"ProgramFilesDir", u"C:\\Program Files (x86)");
+        register_program_files();
         registry.add_key(RegRoot::current_user, u"Software\\Halvern\\ZorVEX");
         files.add_folder(u"C:\\Program Files (x86)\\movra");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
-            files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+        add_host_database();
     }
     // A users file as the programs write it: distinct names, a password and a key on every line.
     void add_users_file(std::size_t users) {

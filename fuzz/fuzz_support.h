@@ -6,10 +6,7 @@
 #include <string>
 
 #include "core/install_context.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/utf8.h"
 
 namespace movra::fuzz {
@@ -27,13 +24,7 @@ inline std::u16string through_utf8(std::u16string_view text) {
     return from_utf8(to_utf8(text));
 }
 
-struct Machine {
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+struct Machine : FakePlatform {
     InstallContext context;
 
     Machine() {

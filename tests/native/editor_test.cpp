@@ -3,10 +3,7 @@
 
 #include "core/practice_files.h"
 #include "editor/unit1.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/text_file.h"
 #include "widgets/recording_dialogs.h"
 
@@ -21,30 +18,25 @@ std::u16string to_u16(std::size_t number) {
 }
 const std::u16string movra_folder = u"C:\\Program Files (x86)\\movra\\";
 
-class EditorTest : public ::testing::Test {
-protected:
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+class EditorTest : public ::testing::Test, protected FakePlatform {
+  protected:
     ui::RecordingDialogs dialogs;
     ui::Application application{dialogs};
     std::optional<editor::TForm1> form;
 
     EditorTest() {
-        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
-                          u"C:\\Program Files (x86)");
+        register_program_files();
         registry.add_key(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX");
         files.add_folder(u"C:\\Program Files (x86)");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"}) files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+        add_host_database();
     }
     void start() {
         form.emplace(platform);
         application.run();
     }
-    std::u16string cell(std::size_t row, std::size_t column) { return form->AdvColumnGrid1.cell(row, column); }
+    std::u16string cell(std::size_t row, std::size_t column) {
+        return form->AdvColumnGrid1.cell(row, column);
+    }
 };
 
 TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
@@ -67,10 +59,11 @@ TEST_F(EditorTest, GridDrawsInTahomaEightPointsLikeTheInstallers) {
 }
 
 TEST_F(EditorTest, ReadsAndWritesTheMovraFolderWhateverIsRegistered) {
-    registry.set_text(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp", u"Command",
-                      u"\"D:\\Elsewhere\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+    registry.set_text(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp",
+                      u"Command", u"\"D:\\Elsewhere\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
     files.add_file(u"D:\\Elsewhere\\movra\\Movra_koppelapplicatie.ini", "Elsewhere\r\n");
-    files.add_file(movra_folder + u"Movra_koppelapplicatie.ini", "Here\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
+    files.add_file(movra_folder + u"Movra_koppelapplicatie.ini",
+                   "Here\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
     start();
     EXPECT_EQ(form->context.movra_loc, movra_folder);
     EXPECT_EQ(form->ed_praktijknaam.text(), u"Here");
@@ -209,8 +202,8 @@ TEST_F(EditorTest, UsersWithEmptyRowsBetweenSaveAll) {
 TEST_F(EditorTest, WithoutAdministratorRightsItsOwnMessage) {
     system.admin = false;
     start();
-    EXPECT_EQ(dialogs.messages(),
-              Messages{u"Dit programma moet met administrator rechten worden uitgevoerd. Raadplaag uw systeembeheerder"});
+    EXPECT_EQ(dialogs.messages(), Messages{u"Dit programma moet met administrator rechten worden uitgevoerd. "
+                                           u"Raadplaag uw systeembeheerder"});
     EXPECT_TRUE(application.terminated());
 }
 

@@ -230,8 +230,13 @@ std::uint32_t fail_when(FileOp op, std::u16string_view path, FileOp failing, std
 
 std::vector<InstallCase> install_cases() {
     using ui::DialogIcon;
-    const char16_t* host_missing = u"Zorvex is niet op deze PC geinstalleerd";
-    const char16_t* key_refused = u"Niet mogelijk om registersleutel aan te maken!";
+    const char16_t* host_missing =
+        u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet "
+        u"geinstalleerd "
+        u"worden";
+    const char16_t* key_refused =
+        u"Niet mogelijk om registersleutel aan te maken! Installatie applicatie wordt "
+        u"afgesloten. Neem contact op met Movra ";
     const Lines registered = {registry_line, folder_line, deploy_line};
     const auto deployed_then = [&](Lines tail) {
         Lines lines = registered;
@@ -241,6 +246,16 @@ std::vector<InstallCase> install_cases() {
     return {
         {"HostKeyGone",
          Before::installed,
+         [](MemoryRegistry& r, MemoryFileSystem&) { r.remove_key(RegRoot::current_user, host_key); },
+         {},
+         host_missing,
+         DialogIcon::information,
+         false,
+         absent,
+         absent,
+         {}},
+        {"HostKeyGoneBeforeAnyInstall",
+         Before::nothing,
          [](MemoryRegistry& r, MemoryFileSystem&) { r.remove_key(RegRoot::current_user, host_key); },
          {},
          host_missing,
@@ -450,6 +465,7 @@ TEST_P(InstallFault, StopsWhereItFailsAndClaimsNothingItDidNotDo) {
     c.arrange(registry, files);
     ASSERT_TRUE(dialogs.shown.empty());
     const Snapshot before = files.snapshot();
+    const bool had_program_folder = files.folder_exists(movra_folder);
     form->inserttoregbtn.user_click();
 
     if (c.shown) {
@@ -477,6 +493,9 @@ TEST_P(InstallFault, StopsWhereItFailsAndClaimsNothingItDidNotDo) {
 
     expect_plugin_key(RegRoot::current_user, c.user);
     expect_plugin_key(RegRoot::local_machine, c.machine);
+    if (std::find(c.progress.begin(), c.progress.end(), folder_line) == c.progress.end()) {
+        EXPECT_EQ(files.folder_exists(movra_folder), had_program_folder) << "no folder before its step";
+    }
 
     const Snapshot after = files.snapshot();
     EXPECT_EQ(changed_files(before, after), paths(c.changed)) << "the practice files and old versions stay";

@@ -302,8 +302,7 @@ TEST_F(HostileInputTest, DatabaseFolderOf300Characters) {
     EXPECT_EQ(dialogs.messages(), Messages{folder_refused}) << "no database files there";
     EXPECT_FALSE(saved());
 
-    for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
-        files.add_file(folder + u"\\" + name);
+    add_host_database(folder);
     dialogs.clear();
     save();
     EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 
 namespace movra {
 namespace {
@@ -15,17 +12,13 @@ constexpr std::u16string_view version_key = u"SOFTWARE\\Microsoft\\Windows\\Curr
 constexpr std::u16string_view plugin_key = u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
 constexpr std::u16string_view program_files = u"C:\\Program Files (x86)";
 
-class InstallContextTest : public ::testing::Test {
-protected:
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+class InstallContextTest : public ::testing::Test, protected FakePlatform {
+  protected:
     InstallContext context;
 
-    void SetUp() override { registry.set_text(RegRoot::local_machine, version_key, u"ProgramFilesDir", program_files); }
+    void SetUp() override {
+        registry.set_text(RegRoot::local_machine, version_key, u"ProgramFilesDir", program_files);
+    }
     void register_command(std::u16string_view command) {
         registry.set_text(RegRoot::local_machine, plugin_key, u"Command", command);
     }
@@ -40,10 +33,10 @@ TEST_F(InstallContextTest, ProgramFolderFollowsTheRegisteredCommand) {
     const std::u16string pf(program_files);
     const Case cases[] = {
         {"no registration", std::nullopt, pf, pf + u"\\movra\\"},
-        {"quoted movra folder", u"\"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"", u"D:\\Apps\\movra\\",
-         u"D:\\Apps\\movra\\"},
-        {"capital M does not match", u"D:\\Apps\\Movra\\Movra_zorvex_koppelapplicatie.exe", u"D:\\Apps\\Movra\\",
-         u"D:\\Apps\\Movra\\\\movra\\"},
+        {"quoted movra folder", u"\"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"",
+         u"D:\\Apps\\movra\\", u"D:\\Apps\\movra\\"},
+        {"capital M does not match", u"D:\\Apps\\Movra\\Movra_zorvex_koppelapplicatie.exe",
+         u"D:\\Apps\\Movra\\", u"D:\\Apps\\Movra\\\\movra\\"},
         {"bare file name", u"Link.exe", pf, pf + u"\\movra\\"},
         {"single quote", u"\"", pf, pf + u"\\movra\\"},
         {"empty command", u"", pf, pf + u"\\movra\\"},
@@ -55,7 +48,8 @@ TEST_F(InstallContextTest, ProgramFolderFollowsTheRegisteredCommand) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         registry.remove_key(RegRoot::local_machine, plugin_key);
-        if (c.command) register_command(*c.command);
+        if (c.command)
+            register_command(*c.command);
         set_install_context(context, platform, ProgramKind::installer);
         EXPECT_EQ(context.progpad, c.progpad);
         EXPECT_EQ(context.movra_loc, c.movra_loc);
@@ -151,7 +145,8 @@ TEST_F(InstallContextTest, HostFoundUnderEitherRoot) {
     registry.add_key(RegRoot::current_user, host);
     EXPECT_TRUE(host_installed(registry, context));
     registry.refuse_key(RegRoot::current_user, host);
-    EXPECT_FALSE(host_installed(registry, context)) << "a key that will not open for reading counts as absent";
+    EXPECT_FALSE(host_installed(registry, context))
+        << "a key that will not open for reading counts as absent";
 }
 
 // A key counts as there when it opens for reading, values and subkeys; change notification is not needed.

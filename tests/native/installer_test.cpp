@@ -1,4 +1,6 @@
-// The install action, the report window, the folder choosers and the help link of the installer.
+// The install action's main path, the report window, the folder choosers and the help link of the installer.
+// The install action's faults have their table in fault_injection_test.cpp; a log cut short by a full disk
+// stays here, as the partial file it leaves is no row of that table.
 #include "core/plugin_registration.h"
 #include "installer/deployment.h"
 #include "main_window_fixture.h"
@@ -12,11 +14,12 @@ constexpr std::u16string_view plugin_key = u"Software\\Halvern\\ZorVEX\\Toolbar 
 const std::u16string setup = u"C:\\setup\\";
 const std::u16string link_target = std::u16string(program_folder) + u"\\Movra_zorvex_koppelapplicatie.exe";
 const std::u16string icon_target = std::u16string(program_folder) + u"movra.bmp";
-const std::u16string editor_target = std::u16string(program_folder) + u"\\install\\Movra_praktijkgegevens.exe";
+const std::u16string editor_target =
+    std::u16string(program_folder) + u"\\install\\Movra_praktijkgegevens.exe";
 const std::u16string log_path = std::u16string(program_folder) + u"\\install\\install20170227095I5.log";
 
 class InstallerTest : public MainWindowTest {
-protected:
+  protected:
     InstallerTest() {
         files.add_file(setup + u"Movra_zorvex_koppelapplicatie.exe", "link v2");
         files.add_file(setup + u"movra.bmp", "bitmap");
@@ -51,7 +54,8 @@ TEST_F(InstallerTest, FirstInstallRegistersDeploysAndLogs) {
     EXPECT_NE(log.find("\\tx400\\tx4000"), std::string::npos);
     EXPECT_NE(log.find("Tahoma"), std::string::npos);
     EXPECT_NE(log.find("\\fs16"), std::string::npos);
-    EXPECT_NE(log.find("\\tab Movra programma      \\tab Movra_zorvex_koppelapplicatie.exe\\par"), std::string::npos);
+    EXPECT_NE(log.find("\\tab Movra programma      \\tab Movra_zorvex_koppelapplicatie.exe\\par"),
+              std::string::npos);
     EXPECT_EQ(report->RichEdit1.paragraphs().front(), u"   Koppelapplicatie Zorvex - Movra");
 }
 
@@ -60,112 +64,11 @@ TEST_F(InstallerTest, InstallLeavesTheSavedPracticeFilesAlone) {
     form->ed_praktijknaam.user_type(u"De Linde");
     type_users({u"Jan"});
     form->Button2.user_click();
-    const std::string settings = files.contents(form->context.inifile), users = files.contents(form->context.usersfile);
+    const std::string settings = files.contents(form->context.inifile),
+                      users = files.contents(form->context.usersfile);
     install();
     EXPECT_EQ(files.contents(form->context.inifile), settings);
     EXPECT_EQ(files.contents(form->context.usersfile), users);
-}
-
-TEST_F(InstallerTest, HostGoneBeforeTheClickChangesNothing) {
-    start();
-    registry.remove_key(RegRoot::current_user, host_key);
-    install();
-    EXPECT_EQ(progress_lines(), std::vector<std::u16string>{u"Start installatie."});
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, form->context.melding_nietok);
-    EXPECT_EQ(dialogs.shown[0].icon, ui::DialogIcon::information);
-    EXPECT_EQ(dialogs.shown[0].buttons, (std::vector{ui::DialogButton::ok, ui::DialogButton::cancel}));
-    EXPECT_FALSE(registry.has_key(RegRoot::current_user, plugin_key));
-    EXPECT_FALSE(files.folder_exists(program_folder));
-    EXPECT_FALSE(application.terminated());
-}
-
-TEST_F(InstallerTest, RefusedMachineKeyEndsTheInstallerAfterACompleteUserKey) {
-    registry.refuse_key(RegRoot::local_machine, plugin_key);
-    start();
-    install();
-    ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text,
-              u"Niet mogelijk om registersleutel aan te maken! Installatie applicatie wordt afgesloten. Neem contact "
-              u"op met Movra ");
-    EXPECT_EQ(dialogs.shown[0].icon, ui::DialogIcon::error);
-    EXPECT_EQ(dialogs.shown[0].buttons, (std::vector{ui::DialogButton::ok, ui::DialogButton::cancel}));
-    EXPECT_TRUE(application.terminated());
-    EXPECT_EQ(registry.values(RegRoot::current_user, plugin_key).size(), 5u);
-    EXPECT_EQ(progress_lines(), (std::vector<std::u16string>{u"Start installatie.", u"Registry."}));
-    EXPECT_FALSE(files.folder_exists(program_folder));
-}
-
-TEST_F(InstallerTest, RefusedUserKeyEndsTheInstallerBeforeTheMachineKey) {
-    registry.refuse_key(RegRoot::current_user, plugin_key, 5);
-    start();
-    install();
-    EXPECT_TRUE(application.terminated());
-    EXPECT_EQ(progress_lines(), std::vector<std::u16string>{u"Start installatie."});
-    EXPECT_FALSE(registry.has_key(RegRoot::local_machine, plugin_key));
-}
-
-TEST_F(InstallerTest, FilesThatCannotBePlacedAreReportedAndNothingIsThrownAway) {
-    struct Case {
-        const char* what;
-        std::function<void()> arrange;
-        std::u16string failed_target;
-        std::string link_after;
-    };
-    const Case cases[] = {
-        {"link application source missing",
-         [&] { files.delete_file(setup + u"Movra_zorvex_koppelapplicatie.exe"); }, link_target, "link v1"},
-        {"link application in use",
-         [&] {
-             files.fault = [](FileOp op, std::u16string_view path) {
-                 return op == FileOp::replace_file && path.ends_with(u"koppelapplicatie.exe")
-                            ? status::access_denied
-                            : 0u;
-             };
-         },
-         link_target, "link v1"},
-        {"bitmap copy refused",
-         [&] {
-             files.fault = [](FileOp op, std::u16string_view path) {
-                 return op == FileOp::copy_file && path.find(u"movra.bmp") != std::u16string_view::npos
-                            ? status::access_denied
-                            : 0u;
-             };
-         },
-         icon_target, "link v2"},
-        {"editor source missing", [&] { files.delete_file(setup + u"Movra_praktijkgegevens.exe"); },
-         editor_target, "link v2"},
-    };
-    start();
-    install();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        files.fault = nullptr;
-        files.add_file(setup + u"Movra_zorvex_koppelapplicatie.exe", "link v2");
-        files.add_file(setup + u"Movra_praktijkgegevens.exe", "editor");
-        files.add_file(link_target, "link v1");
-        files.delete_file(log_path);
-        c.arrange();
-        install();
-        const auto& lines = progress_lines();
-        ASSERT_EQ(lines.size(), 6u);
-        EXPECT_EQ(lines[4], u"Bestand niet geplaatst: " + c.failed_target);
-        EXPECT_EQ(lines[5], u"installatie niet volledig afgerond.");
-        EXPECT_EQ(files.contents(link_target), c.link_after);
-        EXPECT_TRUE(files.file_exists(log_path)) << "the log is still written";
-        EXPECT_EQ(form->inserttoregbtn.text(), u"Koppelapplicatie is geinstalleerd");
-    }
-}
-
-TEST_F(InstallerTest, FolderThatCannotBeCreatedEndsTheActionWithItsError) {
-    start();
-    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::create_folder ? status::access_denied : 0u; };
-    install();
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_NE(dialogs.messages()[0].find(u"movra"), std::u16string::npos);
-    EXPECT_EQ(progress_lines().back(), u"Programma map controle.");
-    EXPECT_EQ(registry.values(RegRoot::local_machine, plugin_key).size(), 5u) << "the registration stays";
-    EXPECT_FALSE(files.file_exists(link_target));
 }
 
 TEST_F(InstallerTest, LogThatCannotBeWrittenIsShownAfterEverythingElse) {
@@ -241,7 +144,8 @@ TEST_F(InstallerTest, ProgramFolderChooserDerivesEveryPath) {
          u"C:\\Programs\\movra\\Movra_zorvex_koppelapplicatie.exe", u"C:\\Programs\\movra\\movra.bmp",
          u"C:\\Programs\\movra\\\\Movra_koppelapplicatie.ini"},
         {u"C:\\Programs\\Movra", u"C:\\Programs\\Movra", u"C:\\Programs\\Movra\\movra\\",
-         u"C:\\Programs\\Movra\\movra\\Movra_zorvex_koppelapplicatie.exe", u"C:\\Programs\\Movra\\movra\\movra.bmp",
+         u"C:\\Programs\\Movra\\movra\\Movra_zorvex_koppelapplicatie.exe",
+         u"C:\\Programs\\Movra\\movra\\movra.bmp",
          u"C:\\Programs\\Movra\\movra\\\\Movra_koppelapplicatie.ini"},
         {u"D:\\movradata\\x", u"D:\\movradata\\x", u"D:\\movradata\\x",
          u"D:\\movradata\\x\\Movra_zorvex_koppelapplicatie.exe", u"D:\\movradata\\xmovra.bmp",
@@ -262,7 +166,8 @@ TEST_F(InstallerTest, ProgramFolderChooserDerivesEveryPath) {
         EXPECT_EQ(form->context.inifile, c.inifile);
         EXPECT_FALSE(form->Button2.enabled());
         // The deployed link application is the registered command.
-        EXPECT_EQ(normalise_path(deployed_files(form->context)[0].target), normalise_path(form->context.commandpad));
+        EXPECT_EQ(normalise_path(deployed_files(form->context)[0].target),
+                  normalise_path(form->context.commandpad));
     }
 }
 
@@ -273,8 +178,9 @@ TEST_F(InstallerTest, InstallUsesTheChosenFolder) {
     form->ed_progmap.user_click();
     install();
     EXPECT_EQ(files.contents(u"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe"), "link v2");
-    EXPECT_EQ(registry_string_from_bytes(registry.find_value(RegRoot::local_machine, plugin_key, u"Command")->data),
-              u"\"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+    EXPECT_EQ(
+        registry_string_from_bytes(registry.find_value(RegRoot::local_machine, plugin_key, u"Command")->data),
+        u"\"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
 }
 
 TEST_F(InstallerTest, DatabaseChooserStartsAtAnExistingFolderOnly) {

@@ -8,10 +8,7 @@
 #include "installer/main_window.h"
 #include "installer/progress_window.h"
 #include "installer/report_window.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 #include "widgets/recording_dialogs.h"
 
 namespace movra {
@@ -21,14 +18,8 @@ using Messages = std::vector<std::u16string>;
 inline constexpr std::u16string_view host_key = u"Software\\Halvern\\ZorVEX\\";
 inline constexpr std::u16string_view program_folder = u"C:\\Program Files (x86)\\movra\\";
 
-class MainWindowTest : public ::testing::Test {
-protected:
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+class MainWindowTest : public ::testing::Test, protected FakePlatform {
+  protected:
     ui::RecordingDialogs dialogs;
     ui::Application application{dialogs};
     std::optional<TForm1> form;
@@ -37,11 +28,10 @@ protected:
 
     MainWindowTest() {
         random.seed(3);
-        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
-                          u"C:\\Program Files (x86)");
+        register_program_files();
         registry.add_key(RegRoot::current_user, host_key);
         files.add_folder(u"C:\\Program Files (x86)");
-        for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"}) files.add_file(std::u16string(u"C:\\zorvex\\") + name);
+        add_host_database();
     }
 
     // Program start: the three windows, then the message loop shows the main window.
@@ -56,14 +46,20 @@ protected:
         InstallContext context;
         set_install_context(context, platform, ProgramKind::installer);
         UserTable table;
-        for (std::size_t row = 0; row < names.size(); ++row) table.set_cell(row, col_name, names[row]);
+        for (std::size_t row = 0; row < names.size(); ++row)
+            table.set_cell(row, col_name, names[row]);
         save_practice_files(platform, context, record, table);
     }
     void type_users(std::vector<std::u16string> names) {
-        for (std::size_t row = 0; row < names.size(); ++row) form->AdvColumnGrid1.user_edit_cell(row, col_name, names[row]);
+        for (std::size_t row = 0; row < names.size(); ++row)
+            form->AdvColumnGrid1.user_edit_cell(row, col_name, names[row]);
     }
-    std::u16string cell(std::size_t row, std::size_t column) { return form->AdvColumnGrid1.cell(row, column); }
-    bool saved() { return files.file_exists(form->context.usersfile) || files.file_exists(form->context.inifile); }
+    std::u16string cell(std::size_t row, std::size_t column) {
+        return form->AdvColumnGrid1.cell(row, column);
+    }
+    bool saved() {
+        return files.file_exists(form->context.usersfile) || files.file_exists(form->context.inifile);
+    }
 };
 
 }  // namespace movra

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/errors.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 
 namespace movra {
 namespace {
@@ -17,23 +14,16 @@ constexpr std::uint32_t reg_sz = 1, reg_expand_sz = 2, reg_dword = 4;
 struct Expected {
     std::u16string name;
     std::uint32_t type;
-    std::u16string text;  // for strings
+    std::u16string text;   // for strings
     std::uint32_t number;  // for DWORDs
 };
 
-class PluginRegistration : public ::testing::Test {
-protected:
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+class PluginRegistration : public ::testing::Test, protected FakePlatform {
+  protected:
     InstallContext context;
 
     void SetUp() override {
-        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir",
-                          u"C:\\Program Files (x86)");
+        register_program_files();
         set_install_context(context, platform, ProgramKind::installer);
     }
 
@@ -45,7 +35,8 @@ protected:
             EXPECT_EQ(values[i].name, expected[i].name);
             EXPECT_EQ(values[i].raw_type, expected[i].type);
             if (expected[i].type == reg_dword) {
-                EXPECT_EQ(values[i].data, (std::vector<std::uint8_t>{static_cast<std::uint8_t>(expected[i].number), 0, 0, 0}));
+                EXPECT_EQ(values[i].data, (std::vector<std::uint8_t>{
+                                              static_cast<std::uint8_t>(expected[i].number), 0, 0, 0}));
             } else {
                 EXPECT_EQ(values[i].data.size(), 2 * (expected[i].text.size() + 1)) << "NUL counted";
                 EXPECT_EQ(registry_string_from_bytes(values[i].data), expected[i].text);
@@ -113,7 +104,9 @@ TEST_F(PluginRegistration, KeysAreOpenedOneAtATimeInOrder) {
         "close " + key + "\\Actions",
     };
     ASSERT_GE(registry.journal().size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(registry.journal().begin(), registry.journal().begin() + expected.size()), expected);
+    EXPECT_EQ(
+        std::vector<std::string>(registry.journal().begin(), registry.journal().begin() + expected.size()),
+        expected);
     EXPECT_EQ(registry.journal().back(), "close " + key + "\\Actions\\3");
 }
 
@@ -128,9 +121,11 @@ TEST_F(PluginRegistration, SecondInstallReplacesValuesAndLeavesExtrasAlone) {
 
     const auto* command = registry.find_value(RegRoot::local_machine, plugin_key, u"Command");
     ASSERT_TRUE(command);
-    EXPECT_EQ(registry_string_from_bytes(command->data), u"\"D:\\Other Folder\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
-    EXPECT_EQ(registry_string_from_bytes(registry.find_value(RegRoot::local_machine, plugin_key, u"Icon")->data),
-              u"D:\\Other Folder\\movra\\movra.bmp");
+    EXPECT_EQ(registry_string_from_bytes(command->data),
+              u"\"D:\\Other Folder\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+    EXPECT_EQ(
+        registry_string_from_bytes(registry.find_value(RegRoot::local_machine, plugin_key, u"Icon")->data),
+        u"D:\\Other Folder\\movra\\movra.bmp");
     EXPECT_EQ(registry.values(RegRoot::local_machine, plugin_key).size(), 6u);
     EXPECT_TRUE(registry.find_value(RegRoot::local_machine, plugin_key, u"Extra"));
     EXPECT_EQ(registry.subkeys(RegRoot::local_machine, std::u16string(plugin_key) + u"Actions"),

@@ -5,10 +5,7 @@
 #include "core/crypt.h"
 #include "core/file_bew.h"
 #include "platform/errors.h"
-#include "platform/fake/fake_system.h"
-#include "platform/fake/memory_files.h"
-#include "platform/fake/memory_registry.h"
-#include "platform/fake/recording_shell.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/text_file.h"
 
 namespace movra {
@@ -16,28 +13,22 @@ namespace {
 
 using Lines = std::vector<std::u16string>;
 
-class PracticeFilesTest : public ::testing::Test {
-protected:
-    MemoryRegistry registry;
-    MemoryFileSystem files;
-    FakeSystem system;
-    Random random;
-    RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+class PracticeFilesTest : public ::testing::Test, protected FakePlatform {
+  protected:
     InstallContext context;
-    PracticeRecord record{u"Praktijk De Linde", u"Dorpsstraat 1", u"1234 AB", u"Utrecht", u"info@delinde.nl",
-                          u"030-1234567", u"C:\\zorvex"};
+    PracticeRecord record{u"Praktijk De Linde", u"Dorpsstraat 1", u"1234 AB",   u"Utrecht",
+                          u"info@delinde.nl",   u"030-1234567",   u"C:\\zorvex"};
     UserTable table;
 
     void SetUp() override {
         random.seed(1);
-        registry.set_text(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
-                          u"ProgramFilesDir", u"C:\\Program Files (x86)");
+        register_program_files();
         files.add_folder(u"C:\\Program Files (x86)");
         set_install_context(context, platform, ProgramKind::installer);
     }
 
-    void add_user(std::size_t row, std::u16string name, std::u16string password = {}, std::u16string key = {}) {
+    void add_user(std::size_t row, std::u16string name, std::u16string password = {},
+                  std::u16string key = {}) {
         table.set_cell(row, col_name, std::move(name));
         table.set_cell(row, col_password, std::move(password));
         table.set_cell(row, col_user_key, std::move(key));
@@ -209,7 +200,8 @@ TEST_F(PracticeFilesTest, MissingFilesAreSkipped) {
 }
 
 TEST_F(PracticeFilesTest, MoreThan200LinesStayInStorageAndAreSavedBack) {
-    for (std::size_t row = 0; row < 230; ++row) add_user(row, u"user" + std::u16string(row / 26 + 1, u'a' + row % 26));
+    for (std::size_t row = 0; row < 230; ++row)
+        add_user(row, u"user" + std::u16string(row / 26 + 1, u'a' + row % 26));
     save();
     auto [loaded, rows] = reload();
     ASSERT_EQ(rows.row_count(), 230u);
@@ -220,7 +212,9 @@ TEST_F(PracticeFilesTest, MoreThan200LinesStayInStorageAndAreSavedBack) {
 
 TEST_F(PracticeFilesTest, UnreadableFileRaisesIoError) {
     save();
-    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::read_file ? status::sharing_violation : 0u; };
+    files.fault = [](FileOp op, std::u16string_view) {
+        return op == FileOp::read_file ? status::sharing_violation : 0u;
+    };
     try {
         reload();
         FAIL();
@@ -274,7 +268,9 @@ TEST_F(PracticeFilesTest, FailedSaveKeepsTheSavedFiles) {
         table.set_cell(0, col_password, u"nieuw");
         files.partial_write = c.partial;
         files.fault = [&](FileOp op, std::u16string_view path) {
-            return op == c.op && std::u16string_view(path).find(c.file) != std::u16string_view::npos ? status::disk_full : 0u;
+            return op == c.op && std::u16string_view(path).find(c.file) != std::u16string_view::npos
+                       ? status::disk_full
+                       : 0u;
         };
         EXPECT_THROW(save(), IoError);
         EXPECT_EQ(files.contents(context.usersfile), old_users);
@@ -289,7 +285,9 @@ TEST_F(PracticeFilesTest, FailedSaveKeepsTheSavedFiles) {
 }
 
 TEST_F(PracticeFilesTest, ProgramFolderThatCannotBeCreatedWritesNothing) {
-    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::create_folder ? status::access_denied : 0u; };
+    files.fault = [](FileOp op, std::u16string_view) {
+        return op == FileOp::create_folder ? status::access_denied : 0u;
+    };
     try {
         save();
         FAIL();

@@ -13,7 +13,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_system.h"
-#include "tests/win32/win32_test_support.h"
+#include "tests/win32_support/win32_test_support.h"
 
 namespace movra {
 namespace {
@@ -29,8 +29,8 @@ void remove_entries(const std::wstring& folder, HANDLE search, WIN32_FIND_DATAW&
 void remove_tree(const std::wstring& folder) {
     {
         WIN32_FIND_DATAW found{};
-        test::OwnedFind search(FindFirstFileW((folder + L"\\*").c_str(), &found));
-        if (!search.valid()) {
+        test::OwnedFind search(test::opened(FindFirstFileW((folder + L"\\*").c_str(), &found)));
+        if (!search) {
             FAIL() << "FindFirstFileW: " << GetLastError();
         }
         remove_entries(folder, search.get(), found);
@@ -213,9 +213,9 @@ TEST_F(Win32Files, WrittenBytesReadBackExactly) {
 
 TEST_F(Win32Files, ReadingAndWritingFailWithTheSystemCode) {
     put(u"busy.txt", "kept");
-    OwnedHandle locked(
-        CreateFileW(wide(at(u"busy.txt")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(locked.valid()) << GetLastError();
+    OwnedHandle locked(test::opened(
+        CreateFileW(wide(at(u"busy.txt")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+    ASSERT_TRUE(locked) << GetLastError();
 
     struct Case {
         const char* what;
@@ -263,9 +263,10 @@ TEST_F(Win32Files, ReplaceMovesTheNewFileOverTheOld) {
 TEST_F(Win32Files, ReplaceOverAFileHeldOpenFailsAndLeavesBothFiles) {
     put(u"settings.txt", "old");
     put(u"settings.txt.new", "new");
-    OwnedHandle reader(CreateFileW(wide(at(u"settings.txt")).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader.valid()) << GetLastError();
+    OwnedHandle reader(
+        test::opened(CreateFileW(wide(at(u"settings.txt")).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)));
+    ASSERT_TRUE(reader) << GetLastError();
     try {
         files.replace_file(at(u"settings.txt.new"), at(u"settings.txt"));
         ADD_FAILURE() << "did not throw";
@@ -288,9 +289,9 @@ TEST_F(Win32Files, IdentityIsTheFileHoweverItsPathIsSpelt) {
     put(u"copy.exe", "link");
     ASSERT_TRUE(CreateHardLinkW(wide(at(u"hard.exe")).c_str(), wide(at(u"link.exe")).c_str(), nullptr))
         << GetLastError();
-    OwnedHandle running(
-        CreateFileW(wide(at(u"link.exe")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(running.valid()) << GetLastError();
+    OwnedHandle running(test::opened(
+        CreateFileW(wide(at(u"link.exe")).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)));
+    ASSERT_TRUE(running) << GetLastError();
 
     FileIdentity link;
     ASSERT_EQ(files.identify_file(at(u"link.exe"), link), 0u);
@@ -332,9 +333,9 @@ TEST_F(Win32Files, DeployedFileIsReplacedWholeOrNotAtAll) {
         {
             OwnedHandle holder;
             if (c.held) {
-                *holder.out() = CreateFileW(wide(at(u"movra\\link.exe")).c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-                ASSERT_TRUE(holder.valid()) << GetLastError();
+                holder.reset(test::opened(CreateFileW(wide(at(u"movra\\link.exe")).c_str(), GENERIC_READ,
+                                                      FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
+                ASSERT_TRUE(holder) << GetLastError();
             }
             const auto not_placed = deploy_files(files, {{at(c.source), target}});
             EXPECT_EQ(not_placed.empty(), c.placed);
@@ -371,9 +372,10 @@ TEST_F(Win32TextFiles, LinesRoundTripWithCrLfAndUnmappableCharactersBecomeQuesti
 
 TEST_F(Win32TextFiles, ReplacingAFileHeldOpenKeepsTheOldTextAndLeavesNoTemporaryFile) {
     put(u"users.txt", "old\r\n");
-    OwnedHandle reader(CreateFileW(wide(at(u"users.txt")).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(reader.valid()) << GetLastError();
+    OwnedHandle reader(
+        test::opened(CreateFileW(wide(at(u"users.txt")).c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)));
+    ASSERT_TRUE(reader) << GetLastError();
     EXPECT_THROW(replace_text_file(files, system, at(u"users.txt"), {u"new"}), IoError);
     reader.reset();
     EXPECT_EQ(contents(u"users.txt"), "old\r\n");

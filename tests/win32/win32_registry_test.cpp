@@ -12,7 +12,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_registry.h"
 #include "tests/registry_contract.h"
-#include "tests/win32/win32_test_support.h"
+#include "tests/win32_support/win32_test_support.h"
 
 namespace movra {
 namespace {
@@ -49,7 +49,8 @@ class Win32RegistryBackend {
 
     std::optional<RawRegValue> raw(RegRoot root, std::u16string_view path, std::u16string_view name) const {
         OwnedKey key;
-        const LSTATUS opened = RegOpenKeyExW(root_handle(root), wide(path).c_str(), 0, KEY_READ, key.out());
+        const LSTATUS opened =
+            RegOpenKeyExW(root_handle(root), wide(path).c_str(), 0, KEY_READ, test::out(key));
         if (opened == ERROR_FILE_NOT_FOUND) {
             return std::nullopt;
         }
@@ -89,7 +90,7 @@ class Win32RegistryBackend {
 
     std::vector<std::u16string> subkeys(RegRoot root, std::u16string_view path) const {
         OwnedKey key;
-        check_status(RegOpenKeyExW(root_handle(root), wide(path).c_str(), 0, KEY_READ, key.out()),
+        check_status(RegOpenKeyExW(root_handle(root), wide(path).c_str(), 0, KEY_READ, test::out(key)),
                      "RegOpenKeyExW");
         std::vector<std::u16string> names;
         for (DWORD index = 0;; ++index) {
@@ -107,9 +108,10 @@ class Win32RegistryBackend {
 
   private:
     static void create(RegRoot root, std::u16string_view path, OwnedKey& key) {
-        check_status(RegCreateKeyExW(root_handle(root), wide(path).c_str(), 0, nullptr,
-                                     REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, key.out(), nullptr),
-                     "RegCreateKeyExW");
+        check_status(
+            RegCreateKeyExW(root_handle(root), wide(path).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS, nullptr, test::out(key), nullptr),
+            "RegCreateKeyExW");
     }
 
     Win32Registry registry_;

@@ -9,7 +9,7 @@
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_system.h"
-#include "tests/win32/win32_test_support.h"
+#include "tests/win32_support/win32_test_support.h"
 
 namespace movra {
 namespace {

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "../win32/win32_test_support.h"
-#include "app_test_support.h"
+#include "tests/win32_support/message_boxes.h"
 
 namespace movra {
 namespace {
 
-using testing::own_folder;
-using testing::pump;
-using testing::wait_for_window;
+using test::own_folder;
+using test::pump;
+using test::wait_for_window;
 
 const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
 const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
@@ -80,16 +79,10 @@ IAccessible* client_object(HWND window, LONG object = OBJID_CLIENT) {
     return accessible;
 }
 
-BOOL CALLBACK collect_child(HWND window, LPARAM found) {
-    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-    return TRUE;
-}
-
 std::vector<HWND> children_of_class(HWND parent, const std::wstring& class_name) {
-    std::vector<HWND> all, matching;
-    EnumChildWindows(parent, collect_child, reinterpret_cast<LPARAM>(&all));
-    for (HWND window : all)
-        if (_wcsicmp(testing::class_of(window).c_str(), class_name.c_str()) == 0)
+    std::vector<HWND> matching;
+    for (HWND window : test::children_of(parent))
+        if (_wcsicmp(test::class_of(window).c_str(), class_name.c_str()) == 0)
             matching.push_back(window);
     return matching;
 }
@@ -137,8 +130,7 @@ class Accessibility : public ::testing::Test {
                                    &startup, &process))
             << GetLastError();
         WaitForInputIdle(process.hProcess, 10000);
-        HWND window =
-            wait_for_window([&] { return testing::find_top_window(process.dwProcessId, {}, title); });
+        HWND window = wait_for_window([&] { return test::find_top_window(process.dwProcessId, {}, title); });
         pump(500);
         return window;
     }
@@ -198,7 +190,7 @@ TEST_F(Accessibility, EveryEditOfBothProgramsIsNamedByItsLabelAndTheInfoControls
             const std::pair<std::wstring, std::wstring> infos[] = {{L"?", L"uitleg"},
                                                                    {L"i", L"installatie gegevens"}};
             for (const auto& [caption, hint] : infos) {
-                HWND info = testing::find_control(window, L"Static", caption);
+                HWND info = test::find_control(window, L"Static", caption);
                 ASSERT_TRUE(info) << caption;
                 IAccessible* accessible = client_object(info);
                 ASSERT_TRUE(accessible);
@@ -221,7 +213,7 @@ TEST_F(Accessibility, EveryEditOfBothProgramsIsNamedByItsLabelAndTheInfoControls
 TEST_F(Accessibility, TheUserGridReadsAsATableOfRowsAndCellsWithoutPasswords) {
     HWND window = start(L"movra_install.exe", installer_title);
     ASSERT_TRUE(window);
-    HWND name = testing::find_control(window, L"Edit", L"Naam van de praktijk");
+    HWND name = test::find_control(window, L"Edit", L"Naam van de praktijk");
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde"));
     HWND grid = find_grid(window);
     ASSERT_TRUE(grid);
@@ -291,7 +283,7 @@ TEST_F(Accessibility, AWinEventHookHearsTheCurrentCellMoveAndItsCommitsAndTheBan
     // The banner, set by the start-up sequence, is news.
     HWND banner = nullptr;
     for (HWND panel : children_of_class(window, L"MovraPanel"))
-        if (testing::window_text(panel).find(L"Zorvex geinstalleerd") != std::wstring::npos)
+        if (test::window_text(panel).find(L"Zorvex geinstalleerd") != std::wstring::npos)
             banner = panel;
     ASSERT_TRUE(banner);
     ASSERT_FALSE(heard_from(banner, EVENT_SYSTEM_ALERT).empty()) << "no alert from the banner";
@@ -303,7 +295,7 @@ TEST_F(Accessibility, AWinEventHookHearsTheCurrentCellMoveAndItsCommitsAndTheBan
     EXPECT_EQ(Read(from_event, CHILDID_SELF).name(), L"Zorvex geinstalleerd op deze pc");
     from_event->Release();
 
-    HWND name = testing::find_control(window, L"Edit", L"Naam van de praktijk");
+    HWND name = test::find_control(window, L"Edit", L"Naam van de praktijk");
     SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde"));
     HWND grid = find_grid(window);
     heard.clear();

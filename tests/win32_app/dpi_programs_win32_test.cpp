@@ -12,17 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "../win32/win32_test_support.h"
-#include "app_test_support.h"
-#include "tests/win32_ui/folder_dialog_driver.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/win32_support/folder_dialog_driver.h"
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screenshots.h"
 
 namespace movra {
 namespace {
 
-using testing::find_control;
-using testing::find_top_window;
-using testing::wait_for_window;
+using test::find_control;
+using test::find_top_window;
+using test::wait_for_window;
 
 const std::wstring setup_folder = L"C:\\setup\\";
 const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
@@ -32,9 +31,10 @@ const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
 class SystemDpiSetting {
   public:
     explicit SystemDpiSetting(DWORD dpi) {
-        test::check_status(RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
-                                           KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, key_.out(), nullptr),
-                           "RegCreateKeyExW(Control Panel\\Desktop)");
+        test::check_status(
+            RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, test::out(key_), nullptr),
+            "RegCreateKeyExW(Control Panel\\Desktop)");
         DWORD value = 0, size = sizeof value, type = 0;
         const LSTATUS status =
             RegQueryValueExW(key_.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
@@ -77,8 +77,8 @@ class RunningProgram {
         if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                             &info))
             test::fail_with("CreateProcessW", GetLastError());
-        *process_.out() = info.hProcess;
-        *thread_.out() = info.hThread;
+        process_.reset(info.hProcess);
+        thread_.reset(info.hThread);
         id_ = info.dwProcessId;
         if (WaitForInputIdle(process_.get(), 10000) == WAIT_FAILED)
             test::fail_with("WaitForInputIdle", GetLastError());
@@ -101,21 +101,14 @@ class RunningProgram {
     DWORD id_ = 0;
 };
 
-BOOL CALLBACK collect_child(HWND window, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
-    return TRUE;
-}
-
 // The field for "Praktijknaam", whatever it holds: the first line of either window's form, so the topmost
 // edit on the screen. Its label has no window to find it by: the panel draws it.
 HWND topmost_edit(HWND window) {
-    std::vector<HWND> children;
-    EnumChildWindows(window, collect_child, reinterpret_cast<LPARAM>(&children));
     HWND topmost = nullptr;
     RECT topmost_rect{LONG_MAX, LONG_MAX, LONG_MAX, LONG_MAX};
-    for (HWND child : children) {
+    for (HWND child : test::children_of(window)) {
         RECT rect;
-        if (_wcsicmp(testing::class_of(child).c_str(), L"Edit") != 0 || !IsWindowVisible(child) ||
+        if (_wcsicmp(test::class_of(child).c_str(), L"Edit") != 0 || !IsWindowVisible(child) ||
             !GetWindowRect(child, &rect))
             continue;
         if (rect.top < topmost_rect.top || (rect.top == topmost_rect.top && rect.left < topmost_rect.left)) {
@@ -172,8 +165,7 @@ class ProgramsAtTwoDpis : public ::testing::Test {
     static void SetUpTestSuite() {
         CreateDirectoryW(setup_folder.c_str(), nullptr);
         for (const wchar_t* name : {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"movra.bmp"})
-            ASSERT_TRUE(
-                CopyFileW((testing::own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE))
+            ASSERT_TRUE(CopyFileW((test::own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE))
                 << GetLastError();
         HKEY host;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
@@ -192,7 +184,7 @@ class ProgramsAtTwoDpis : public ::testing::Test {
     static Measurement run_at(const Program& program, DWORD dpi) {
         const SystemDpiSetting setting(dpi);
         RunningProgram running(setup_folder + program.file);
-        testing::MessageBoxAnswerer boxes(running.id());
+        test::MessageBoxPoller boxes(running.id());
         HWND window = wait_for_window([&] { return find_top_window(running.id(), {}, program.title); });
         EXPECT_TRUE(window) << "the main window did not appear";
         if (!window)
@@ -218,11 +210,8 @@ class ProgramsAtTwoDpis : public ::testing::Test {
             }
             measured.controls.push_back(rect);
         }
-        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-            const std::wstring name =
-                std::wstring(program.screenshot) + L"_" + std::to_wstring(dpi) + L"dpi.png";
-            EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
-        }
+        const std::wstring name = std::wstring(program.screenshot) + L"_" + std::to_wstring(dpi) + L"dpi.png";
+        test::save_screenshot(window, name);
         EXPECT_TRUE(running.close(window)) << "the program did not end on closing its window";
         EXPECT_TRUE(boxes.texts().empty()) << "a message box appeared";
         return measured;
@@ -272,7 +261,7 @@ struct DialogMeasurement {
 DialogMeasurement program_folder_dialog_at(DWORD dpi) {
     const SystemDpiSetting setting(dpi);
     RunningProgram running(setup_folder + L"movra_install.exe");
-    testing::MessageBoxAnswerer boxes(running.id());
+    test::MessageBoxPoller boxes(running.id());
     HWND window = wait_for_window([&] { return find_top_window(running.id(), {}, programs[0].title); });
     EXPECT_TRUE(window) << "the main window did not appear";
     if (!window)
@@ -281,23 +270,21 @@ DialogMeasurement program_folder_dialog_at(DWORD dpi) {
     EXPECT_TRUE(field);
     PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    HWND dialog = dialog_test::wait_for_dialog(running.id(), dialog_test::is_directory_dialog);
+    HWND dialog = test::wait_for_dialog(running.id(), test::is_directory_dialog);
     EXPECT_TRUE(dialog) << "the dialog did not appear";
     DialogMeasurement measured;
     if (dialog) {
         RECT client, list;
         EXPECT_TRUE(GetClientRect(dialog, &client));
-        EXPECT_TRUE(GetWindowRect(GetDlgItem(dialog, dialog_test::folder_list), &list));
+        EXPECT_TRUE(GetWindowRect(GetDlgItem(dialog, test::folder_list), &list));
         measured = {{client.right, client.bottom}, {list.right - list.left, list.bottom - list.top}};
         // Painted through before the screen is copied.
         RedrawWindow(dialog, nullptr, nullptr,
                      RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-        if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-            const std::wstring name = L"program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png";
-            EXPECT_TRUE(ui::win32::save_window_png(dialog, std::wstring(folder) + L"\\" + name));
-        }
-        dialog_test::press(dialog, IDCANCEL);
-        EXPECT_TRUE(dialog_test::gone(dialog));
+        const std::wstring name = L"program_folder_dialog_" + std::to_wstring(dpi) + L"dpi.png";
+        test::save_screenshot(dialog, name);
+        test::press(dialog, IDCANCEL);
+        EXPECT_TRUE(test::gone(dialog));
     }
     EXPECT_TRUE(running.close(window));
     EXPECT_TRUE(boxes.texts().empty()) << "a message box appeared";
@@ -305,7 +292,7 @@ DialogMeasurement program_folder_dialog_at(DWORD dpi) {
 }
 
 TEST_F(ProgramsAtTwoDpis, At144DpiTheProgramFolderDialogIsOneAndAHalfTimesAsLarge) {
-    testing::remove_plugin_registration();
+    test::remove_plugin_registration();
     const DialogMeasurement at_96 = program_folder_dialog_at(96);
     const DialogMeasurement at_144 = program_folder_dialog_at(144);
     ASSERT_GT(at_96.client.cx, 0);

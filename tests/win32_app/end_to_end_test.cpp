@@ -10,34 +10,28 @@
 #include <sstream>
 #include <vector>
 
-#include "../win32/win32_test_support.h"
-#include "app_test_support.h"
-#include "tests/win32_ui/folder_dialog_driver.h"
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/win32_support/folder_dialog_driver.h"
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screenshots.h"
 
 namespace movra {
 namespace {
 
-using testing::control_text;
-using testing::find_control;
-using testing::find_top_window;
-using testing::own_folder;
-using testing::pump;
-using testing::wait_for_window;
+using test::find_control;
+using test::find_top_window;
+using test::own_folder;
+using test::pump;
+using test::save_screenshot;
+using test::wait_for_window;
+using test::window_text;
 
 const std::wstring setup_folder = L"C:\\setup\\";
 const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
 const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
 const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
 const std::wstring plugin_key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name)) << name;
-    }
-}
 
 std::wstring sysnative(const wchar_t* program) {
     wchar_t windows[MAX_PATH];
@@ -52,12 +46,14 @@ std::map<std::string, std::map<std::string, std::string>> query_registry(const s
     std::istringstream lines(result.output);
     std::string line, current;
     while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (line.starts_with("HKEY_")) {
             current = line;
         } else if (line.starts_with("    ")) {
             const std::size_t type = line.find("    REG_", 4);
-            if (type == std::string::npos) continue;
+            if (type == std::string::npos)
+                continue;
             const std::string name = line.substr(4, type - 4);
             const std::size_t data = line.find("    ", type + 4);
             keys[current][name] = line.substr(type + 4, data - type - 4) +
@@ -74,7 +70,8 @@ struct StreamSource {
 
 DWORD CALLBACK read_stream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* got) {
     auto& source = *reinterpret_cast<StreamSource*>(cookie);
-    *got = static_cast<LONG>(std::min<std::size_t>(static_cast<std::size_t>(wanted), source.text.size() - source.at));
+    *got = static_cast<LONG>(
+        std::min<std::size_t>(static_cast<std::size_t>(wanted), source.text.size() - source.at));
     std::memcpy(buffer, source.text.data() + source.at, static_cast<std::size_t>(*got));
     source.at += static_cast<std::size_t>(*got);
     return 0;
@@ -83,36 +80,39 @@ DWORD CALLBACK read_stream(DWORD_PTR cookie, LPBYTE buffer, LONG wanted, LONG* g
 // What a rich-text control makes of an RTF file: the paragraphs, as the user would see them.
 std::wstring rich_text_of(const std::string& rtf) {
     LoadLibraryW(L"riched20.dll");
-    HWND box = CreateWindowExW(0, RICHEDIT_CLASSW, L"", WS_POPUP | ES_MULTILINE, 0, 0, 100, 100, nullptr, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
+    HWND box = CreateWindowExW(0, RICHEDIT_CLASSW, L"", WS_POPUP | ES_MULTILINE, 0, 0, 100, 100, nullptr,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     StreamSource source{rtf};
     EDITSTREAM stream{};
     stream.dwCookie = reinterpret_cast<DWORD_PTR>(&source);
     stream.pfnCallback = read_stream;
     SendMessageW(box, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
-    std::wstring text = testing::control_text(box);
+    std::wstring text = test::window_text(box);
     DestroyWindow(box);
     // One line end per paragraph, whichever the control gives.
     std::wstring lines;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+            continue;
         lines += text[i] == L'\r' ? L'\n' : text[i];
     }
     return lines;
 }
 
 class EndToEnd : public ::testing::Test {
-protected:
+  protected:
     PROCESS_INFORMATION process{};
 
     static void SetUpTestSuite() {
         CreateDirectoryW(setup_folder.c_str(), nullptr);
-        for (const wchar_t* name : {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"Movra_zorvex_koppelapplicatie.exe"})
-            ASSERT_TRUE(CopyFileW((own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE)) << GetLastError();
+        for (const wchar_t* name :
+             {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"Movra_zorvex_koppelapplicatie.exe"})
+            ASSERT_TRUE(CopyFileW((own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE))
+                << GetLastError();
         test::write_raw(setup_folder + L"movra.bmp", "BM toolbar bitmap");
         HKEY host;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE, nullptr,
-                                  &host, nullptr),
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
+                                  nullptr, &host, nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(host);
         CreateDirectoryW(L"C:\\zorvex", nullptr);
@@ -122,7 +122,8 @@ protected:
 
     void TearDown() override {
         if (process.hProcess) {
-            if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+            if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0)
+                TerminateProcess(process.hProcess, 1);
             CloseHandle(process.hProcess);
             CloseHandle(process.hThread);
         }
@@ -132,8 +133,8 @@ protected:
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring command = L"\"" + program + L"\"";
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                   &process))
+        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &process))
             << GetLastError();
         WaitForInputIdle(process.hProcess, 10000);
         return wait_for_window([&] { return find_top_window(process.dwProcessId, {}, title); });
@@ -160,23 +161,18 @@ protected:
     }
 };
 
-BOOL CALLBACK match_grid(HWND child, LPARAM found) {
-    if (testing::class_of(child).find(L"Grid") == std::wstring::npos) return TRUE;
-    *reinterpret_cast<HWND*>(found) = child;
-    return FALSE;
-}
-
 // Our own grid window class, whatever its exact name, is the one whose name holds "Grid".
 HWND find_grid(HWND window) {
-    HWND found = nullptr;
-    EnumChildWindows(window, match_grid, reinterpret_cast<LPARAM>(&found));
-    return found;
+    for (HWND child : test::children_of(window))
+        if (test::class_of(child).find(L"Grid") != std::wstring::npos)
+            return child;
+    return nullptr;
 }
 
 TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     HWND window = start(setup_folder + L"movra_install.exe", installer_title);
     ASSERT_TRUE(window) << "the installer's main window did not appear";
-    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process.dwProcessId);
 
     HWND name = find_control(window, L"Edit", L"Naam van de praktijk");
     HWND save = find_control(window, L"Button", L"opslaan gegevens praktijk/gebruikers");
@@ -193,13 +189,15 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     EXPECT_EQ(answers.texts()[0], L"Gegevens opgeslagen");
 
     PostMessageW(install, BM_CLICK, 0, 0);
-    HWND progress = wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress =
+        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     pump(500);
     HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
-    EXPECT_EQ(control_text(memo), L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in "
-                                  L"C:\\Program Files (x86)\\movra\\\r\ninstallatie succesvol afgerond.");
-    EXPECT_EQ(control_text(install), L"Koppelapplicatie is geinstalleerd");
+    EXPECT_EQ(window_text(memo),
+              L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in "
+              L"C:\\Program Files (x86)\\movra\\\r\ninstallatie succesvol afgerond.");
+    EXPECT_EQ(window_text(install), L"Koppelapplicatie is geinstalleerd");
     save_screenshot(window, L"installer_after_install.png");
     save_screenshot(progress, L"progress_window.png");
 
@@ -207,7 +205,8 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     PostMessageW(find_control(window, L"Static", L"i"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(find_control(window, L"Static", L"i"), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     HWND report = wait_for_window([&] {
-        return find_top_window(process.dwProcessId, {}, L"Koppelapplicatie Zorvex Movra          installatie informatie");
+        return find_top_window(process.dwProcessId, {},
+                               L"Koppelapplicatie Zorvex Movra          installatie informatie");
     });
     EXPECT_TRUE(report) << "the report window did not open";
     if (report) {
@@ -221,7 +220,8 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
         "-startdelay=1500 -startdelaytype=non-blocking -entity=$(ENtity) -context=$(context) "
         "-dummy=\"$(databasepath)\"";
     for (const std::wstring root : {L"HKEY_CURRENT_USER\\", L"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"}) {
-        const std::wstring key = root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
+        const std::wstring key =
+            root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
         const auto keys = query_registry(key);
         const std::string top = to_utf8(win32::from_wide(key));
         ASSERT_TRUE(keys.count(top)) << to_utf8(win32::from_wide(key));
@@ -234,10 +234,11 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
         for (char n : {'1', '2', '3'}) {
             const std::string action = top + "\\Actions\\" + n;
             ASSERT_TRUE(keys.count(action)) << action;
-            EXPECT_EQ(keys.at(action), (std::map<std::string, std::string>{{"Context", std::string("REG_DWORD 0x") + n},
-                                                                            {"Function", std::string("REG_DWORD 0x") + n},
-                                                                            {"Name", "REG_SZ Movra"},
-                                                                            {"Paramaction", "REG_SZ " + paramaction}}));
+            EXPECT_EQ(keys.at(action),
+                      (std::map<std::string, std::string>{{"Context", std::string("REG_DWORD 0x") + n},
+                                                          {"Function", std::string("REG_DWORD 0x") + n},
+                                                          {"Name", "REG_SZ Movra"},
+                                                          {"Paramaction", "REG_SZ " + paramaction}}));
         }
     }
     // Nothing at the plain path of the 64-bit view: the host, a 32-bit program, would never look there.
@@ -245,7 +246,8 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
 
     // The deployed files and the install log, read back through a rich-text control.
     EXPECT_EQ(test::read_raw(program_folder + L"movra.bmp"), "BM toolbar bitmap");
-    EXPECT_NE(GetFileAttributesW((program_folder + L"install\\Movra_praktijkgegevens.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW((program_folder + L"install\\Movra_praktijkgegevens.exe").c_str()),
+              INVALID_FILE_ATTRIBUTES);
     WIN32_FIND_DATAW found;
     HANDLE logs = FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found);
     ASSERT_NE(logs, INVALID_HANDLE_VALUE);
@@ -255,7 +257,8 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     EXPECT_NE(log.find(L"\n" + std::wstring(169, L'_') + L"\n"), std::wstring::npos);
     EXPECT_NE(log.find(L"\n\tPraktijknaam\tDe Linde\n"), std::wstring::npos);
     EXPECT_NE(log.find(L"\n\tJan ;    **** ;    {"), std::wstring::npos);
-    EXPECT_NE(log.find(L"\n\tMovra bronbestanden   \tC:\\setup"), std::wstring::npos) << to_utf8(win32::from_wide(log));
+    EXPECT_NE(log.find(L"\n\tMovra bronbestanden   \tC:\\setup"), std::wstring::npos)
+        << to_utf8(win32::from_wide(log));
 
     const std::string linked = link_application_output();
     EXPECT_NE(linked.find("praktijknaam=De Linde\r\n"), std::string::npos) << linked;
@@ -271,7 +274,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     // The editor, from the install folder: it shows what the installer saved and saves a change.
     HWND editor = start(program_folder + L"install\\Movra_praktijkgegevens.exe", editor_title);
     ASSERT_TRUE(editor);
-    testing::MessageBoxAnswerer editor_answers(process.dwProcessId);
+    test::MessageBoxPoller editor_answers(process.dwProcessId);
     pump(300);
     RECT frame;
     GetWindowRect(editor, &frame);
@@ -294,8 +297,8 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
 
 // The installer starts at the default program folder, and the registration this test makes goes again.
 struct UnregisteredAround {
-    UnregisteredAround() { testing::remove_plugin_registration(); }
-    ~UnregisteredAround() { testing::remove_plugin_registration(); }
+    UnregisteredAround() { test::remove_plugin_registration(); }
+    ~UnregisteredAround() { test::remove_plugin_registration(); }
 };
 
 TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
@@ -312,35 +315,35 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
 
     PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    HWND dialog = dialog_test::wait_for_dialog(process.dwProcessId, dialog_test::is_directory_dialog);
+    HWND dialog = test::wait_for_dialog(process.dwProcessId, test::is_directory_dialog);
     ASSERT_TRUE(dialog) << "a click on the field opens the program-folder dialog";
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), window);
-    EXPECT_EQ(control_text(GetDlgItem(dialog, dialog_test::name_field)), L"C:\\Program Files (x86)");
+    EXPECT_EQ(window_text(GetDlgItem(dialog, test::name_field)), L"C:\\Program Files (x86)");
     // Painted through before the screen is copied.
     RedrawWindow(dialog, nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
     save_screenshot(dialog, L"installer_program_folder_dialog.png");
-    dialog_test::type_into(GetDlgItem(dialog, dialog_test::name_field), chosen);
+    test::type_into(GetDlgItem(dialog, test::name_field), chosen);
     {
-        testing::MessageBoxAnswerer yes(process.dwProcessId, IDYES);
-        dialog_test::press(dialog, IDOK);
+        test::MessageBoxPoller yes(process.dwProcessId, IDYES);
+        test::press(dialog, IDOK);
         ASSERT_TRUE(yes.wait_for(1));
         EXPECT_EQ(yes.texts()[0],
                   L"De map \"" + chosen + L"\" bestaat nog niet.\r\nWilt u deze map aanmaken?");
     }
-    ASSERT_TRUE(dialog_test::gone(dialog));
+    ASSERT_TRUE(test::gone(dialog));
     EXPECT_NE(GetFileAttributesW(chosen.c_str()), INVALID_FILE_ATTRIBUTES)
         << "made at once, before installing";
-    EXPECT_TRUE(dialog_test::eventually([&] { return control_text(field) == chosen; }));
+    EXPECT_TRUE(test::eventually([&] { return window_text(field) == chosen; }));
 
-    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process.dwProcessId);
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
     HWND progress =
         wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
-    EXPECT_TRUE(dialog_test::eventually([&] { return control_text(memo).ends_with(L"afgerond."); }));
-    EXPECT_EQ(control_text(memo),
+    EXPECT_TRUE(test::eventually([&] { return window_text(memo).ends_with(L"afgerond."); }));
+    EXPECT_EQ(window_text(memo),
               L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in " +
                   folder + L"\r\ninstallatie succesvol afgerond.");
     EXPECT_TRUE(answers.texts().empty());
@@ -371,11 +374,13 @@ TEST_F(EndToEnd, MissingLinkApplicationIsReportedAndTheInstalledOneStays) {
     HWND window = start(setup_folder + L"movra_install.exe", installer_title);
     ASSERT_TRUE(window);
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
-    HWND progress = wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress =
+        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     pump(500);
-    const std::wstring lines = control_text(FindWindowExW(progress, nullptr, L"Edit", nullptr));
-    EXPECT_NE(lines.find(L"\r\nBestand niet geplaatst: C:\\Program Files (x86)\\movra\\\\Movra_zorvex_koppelapplicatie.exe\r\n"),
+    const std::wstring lines = window_text(FindWindowExW(progress, nullptr, L"Edit", nullptr));
+    EXPECT_NE(lines.find(L"\r\nBestand niet geplaatst: C:\\Program Files "
+                         L"(x86)\\movra\\\\Movra_zorvex_koppelapplicatie.exe\r\n"),
               std::wstring::npos)
         << to_utf8(win32::from_wide(lines));
     EXPECT_TRUE(lines.ends_with(L"installatie niet volledig afgerond.")) << to_utf8(win32::from_wide(lines));
@@ -397,13 +402,13 @@ TEST_F(EndToEnd, ReinstallFromTheProgramFolderKeepsAndRegistersTheLinkApplicatio
 
     HWND window = start(program_folder + L"movra_install.exe", installer_title);
     ASSERT_TRUE(window);
-    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process.dwProcessId);
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
     HWND progress =
         wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     pump(500);
-    EXPECT_EQ(control_text(FindWindowExW(progress, nullptr, L"Edit", nullptr)),
+    EXPECT_EQ(window_text(FindWindowExW(progress, nullptr, L"Edit", nullptr)),
               L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in "
               L"C:\\Program Files (x86)\\movra\\\r\ninstallatie succesvol afgerond.")
         << "every file placed";
@@ -454,7 +459,7 @@ TEST_F(EndToEnd, TempFolderThatDoesNotExistStillGivesTheGreenBanner) {
         SCOPED_TRACE(to_utf8(win32::from_wide(program.title)));
         HWND window = start(program.path, program.title);
         ASSERT_TRUE(window);
-        testing::MessageBoxAnswerer answers(process.dwProcessId);
+        test::MessageBoxPoller answers(process.dwProcessId);
         pump(500);
         EXPECT_TRUE(find_control(window, L"MovraPanel", L"  Zorvex geinstalleerd op deze pc"))
             << "no green banner";

@@ -6,19 +6,20 @@
 #include <cstdlib>
 #include <optional>
 
-#include "app_test_support.h"
 #include "installer/main_window.h"
 #include "platform/fake/fake_system.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/palette.h"
 #include "widgets/recording_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 
 namespace movra {
 namespace {
 
+using test::save_screenshot;
 using ui::win32::native_window;
 
 constexpr int scheme_elements[] = {COLOR_WINDOW,  COLOR_WINDOWTEXT, COLOR_BTNFACE,
@@ -51,16 +52,10 @@ class HighContrastWin32 : public ::testing::Test {
     }
     void TearDown() override {
         SetSysColors(static_cast<int>(std::size(scheme_elements)), scheme_elements, before);
-        testing::pump(100);
+        test::pump(100);
         ui::set_palette_source(nullptr, nullptr);
     }
 };
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
-    }
-}
 
 TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastComesOn) {
     TForm1 form(machine.platform);
@@ -68,7 +63,7 @@ TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastCome
     TForm3 progress;
     form.set_windows(report, progress);
     form.show();
-    testing::pump(300);
+    test::pump(300);
     HWND window = native_window(form);
     HWND grid = native_window(form.AdvColumnGrid1);
     HWND banner = native_window(form.Panel1);
@@ -79,7 +74,7 @@ TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastCome
     facts.high_contrast_on = true;
     ASSERT_TRUE(SetSysColors(static_cast<int>(std::size(scheme_elements)), scheme_elements, black_scheme))
         << GetLastError();
-    testing::pump(500);
+    test::pump(500);
     EXPECT_TRUE(ui::high_contrast());
     EXPECT_EQ(screen_pixel(grid, 200, 100), RGB(0, 0, 0)) << "the grid in the window colour";
     EXPECT_EQ(screen_pixel(banner, 600, 5), RGB(0, 0, 0)) << "the banner in the face colour";
@@ -90,7 +85,7 @@ TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastCome
     // Off again: exactly the layout's colours once more.
     facts.high_contrast_on = false;
     SetSysColors(static_cast<int>(std::size(scheme_elements)), scheme_elements, before);
-    testing::pump(500);
+    test::pump(500);
     EXPECT_EQ(screen_pixel(grid, 200, 100), RGB(255, 255, 255));
     EXPECT_EQ(screen_pixel(native_window(form.Panel4), 10, 2), RGB(0, 128, 0)) << "the green strip";
 }

@@ -6,9 +6,9 @@
 #include <optional>
 #include <vector>
 
-#include "app_test_support.h"
 #include "installer/main_window.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/win32_support/message_boxes.h"
 #include "widgets/recording_dialogs.h"
 #include "widgets/win32/native.h"
 
@@ -34,7 +34,7 @@ class KeyboardWin32 : public ::testing::Test {
         progress.emplace();
         form->set_windows(*report, *progress);
         form->show();
-        testing::pump(300);
+        test::pump(300);
     }
     void TearDown() override { set_modifiers(false, false); }
 
@@ -45,16 +45,7 @@ class KeyboardWin32 : public ::testing::Test {
         PostMessageW(focus, message, key, flags);
         PostMessageW(focus, message == WM_SYSKEYDOWN ? WM_SYSKEYUP : WM_KEYUP, key, flags | 0xC0000000);
         // The program's message loop, without run()'s showing of the main window.
-        for (int round = 0; round < 10; ++round) {
-            MSG queued;
-            while (PeekMessageW(&queued, nullptr, 0, 0, PM_REMOVE)) {
-                if (ui::win32::handle_keyboard_message(queued))
-                    continue;
-                TranslateMessage(&queued);
-                DispatchMessageW(&queued);
-            }
-            Sleep(5);
-        }
+        test::pump(50, ui::win32::handle_keyboard_message);
     }
     static void set_modifiers(bool control, bool shift) {
         BYTE keys[256];
@@ -65,7 +56,7 @@ class KeyboardWin32 : public ::testing::Test {
     }
     void focus(const ui::Widget& widget) {
         SetFocus(native_window(widget));
-        testing::pump(50);
+        test::pump(50);
     }
 };
 
@@ -181,7 +172,7 @@ TEST_F(KeyboardWin32, InformationControlsOpenTheReportWithEnterAndSpace) {
         for (UINT key : {VK_RETURN, VK_SPACE}) {
             report->hide();
             form->show();
-            testing::pump(50);
+            test::pump(50);
             focus(*info);
             ASSERT_EQ(GetFocus(), native_window(*info));
             press(key);
@@ -204,9 +195,9 @@ TEST_F(KeyboardWin32, DeleteOnAMarkRemovesTheUser) {
 
 TEST_F(KeyboardWin32, TabLeavesTheProgressLogForAfsluiten) {
     progress->show();
-    testing::pump(100);
+    test::pump(100);
     SetFocus(native_window(progress->Memo1));
-    testing::pump(50);
+    test::pump(50);
     press(VK_TAB);
     EXPECT_EQ(GetFocus(), native_window(progress->Button1));
     press(VK_RETURN);
@@ -226,7 +217,7 @@ TEST_F(KeyboardWin32, AWindowLargerThanTheScreenOpensWithItsTitleBarAndLeftEdgeO
               height = MulDiv(work.bottom - work.top, 96, dpi) + 10;
     large.set_bounds({0, 0, width, height});
     large.show();
-    testing::pump(100);
+    test::pump(100);
     RECT outer;
     ASSERT_TRUE(GetWindowRect(native_window(large), &outer));
     EXPECT_EQ(outer.left, work.left);
@@ -254,11 +245,11 @@ TEST_F(KeyboardWin32, TheGridShowsItsFocusBoxOnlyWhileItHasTheFocus) {
     form->AdvColumnGrid1.set_current({0, col_name});
     focus(form->ed_adres);
     UpdateWindow(grid);
-    testing::pump(50);
+    test::pump(50);
     EXPECT_EQ(focus_box_pixels(grid, form->AdvColumnGrid1), 0);
     focus(form->AdvColumnGrid1);
     UpdateWindow(grid);
-    testing::pump(50);
+    test::pump(50);
     EXPECT_GT(focus_box_pixels(grid, form->AdvColumnGrid1), 10);
 }
 
@@ -290,13 +281,13 @@ class KeyboardFromOutside : public ::testing::Test {
         RegCloseKey(host);
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        std::wstring command = L"\"" + testing::own_folder() + program + L"\"";
+        std::wstring command = L"\"" + test::own_folder() + program + L"\"";
         EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                                    &startup, &process));
         WaitForInputIdle(process.hProcess, 10000);
-        HWND window = testing::wait_for_window(
-            [&] { return testing::find_top_window(process.dwProcessId, {}, title); });
-        testing::pump(500);
+        HWND window =
+            test::wait_for_window([&] { return test::find_top_window(process.dwProcessId, {}, title); });
+        test::pump(500);
         return window;
     }
     HWND focus() const {
@@ -309,7 +300,7 @@ class KeyboardFromOutside : public ::testing::Test {
         ASSERT_TRUE(target);
         PostMessageW(target, WM_KEYDOWN, key, 0);
         PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-        testing::pump(100);
+        test::pump(100);
     }
 };
 
@@ -320,7 +311,7 @@ TEST_F(KeyboardFromOutside, TabWalksTheEditorInItsOrderAndLeavesTheGridAfterItsL
     ASSERT_TRUE(first);
     std::vector<HWND> order{first};
     for (int presses = 0; presses < 12; ++presses) {
-        if (testing::class_of(focus()) == L"MovraGrid") {
+        if (test::class_of(focus()) == L"MovraGrid") {
             // Tab walks the cells: from the last one it leaves.
             for (int page = 0; page < 30; ++page)
                 press(VK_NEXT);
@@ -333,7 +324,7 @@ TEST_F(KeyboardFromOutside, TabWalksTheEditorInItsOrderAndLeavesTheGridAfterItsL
     }
     std::vector<std::wstring> classes;
     for (HWND stop : order)
-        classes.push_back(testing::class_of(stop));
+        classes.push_back(test::class_of(stop));
     // ed_praktijknaam, ed_postcode, ed_plaats, ed_email, ed_telefoon, (Button2 disabled), ed_adres, the grid,
     // ed_databasenaam.
     EXPECT_EQ(classes, (std::vector<std::wstring>{L"Edit", L"Edit", L"Edit", L"Edit", L"Edit", L"Edit",
@@ -341,7 +332,7 @@ TEST_F(KeyboardFromOutside, TabWalksTheEditorInItsOrderAndLeavesTheGridAfterItsL
 
     // Typing in the last field enables the save button; Enter there saves, and the editor says why it
     // refuses (no database files on this machine).
-    testing::MessageBoxAnswerer answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process.dwProcessId);
     HWND last = order.back();
     SendMessageW(last, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\nergens"));
     press(VK_RETURN);

@@ -7,27 +7,28 @@
 #include <optional>
 #include <thread>
 
-#include "app_test_support.h"
 #include "editor/unit1.h"
 #include "installer/main_window.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_platform.h"
-#include "tests/win32_ui/folder_dialog_driver.h"
-#include "tests/win32_ui/win32_ui_test_support.h"
+#include "tests/win32_support/folder_dialog_driver.h"
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 
 namespace movra {
 namespace {
 
-using testing::pump;
+using test::pump;
+using test::save_screenshot;
 const std::u16string program_folder = u"C:\\Program Files (x86)\\movra\\";
 
 class MainWindowWin32 : public ::testing::Test {
-protected:
+  protected:
     Win32Platform machine;
     Win32Registry& registry = machine.registry;
     Win32FileSystem& files = machine.files;
@@ -41,15 +42,10 @@ protected:
         ensure_folder(files, u"C:\\zorvex");
         for (auto name : {u"1.DAT", u"2.DAT", u"3.DAT", u"4.DAT", u"5.DAT"})
             files.write_file(std::u16string(u"C:\\zorvex\\") + name, "db");
-        for (auto name : {u"Movra_koppelapplicatie.ini", u"Movra_users.ini"}) files.delete_file(program_folder + name);
+        for (auto name : {u"Movra_koppelapplicatie.ini", u"Movra_users.ini"})
+            files.delete_file(program_folder + name);
     }
 };
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(ui::win32::save_window_png(window, std::wstring(folder) + L"\\" + name));
-    }
-}
 
 TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
     TForm1 form(platform);
@@ -60,15 +56,17 @@ TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
     pump(300);
     HWND window = ui::win32::native_window(form);
     ASSERT_TRUE(window);
-    EXPECT_EQ(testing::window_text(window), L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a");
-    EXPECT_EQ(form.Panel1.text(), u"  Zorvex geinstalleerd op deze pc") << "the start-up sequence ran on showing";
+    EXPECT_EQ(test::window_text(window), L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a");
+    EXPECT_EQ(form.Panel1.text(), u"  Zorvex geinstalleerd op deze pc")
+        << "the start-up sequence ran on showing";
     HWND save = ui::win32::native_window(form.Button2);
     EXPECT_FALSE(IsWindowEnabled(save));
     EXPECT_TRUE(IsWindowEnabled(ui::win32::native_window(form.inserttoregbtn)));
     save_screenshot(window, L"installer_main_window.png");
 
     // The practice name, typed into the native edit.
-    SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde"));
+    SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"De Linde"));
     pump();
     EXPECT_EQ(form.ed_praktijknaam.text(), u"De Linde");
     EXPECT_TRUE(IsWindowEnabled(save));
@@ -90,10 +88,9 @@ TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
     EXPECT_EQ(form.AdvColumnGrid1.cell(0, col_mark), u"x");
 
     // The save, its message box answered by the test.
-    testing::MessageBoxAnswerer answers;
+    test::MessageBoxHook answers;
     PostMessageW(save, BM_CLICK, 0, 0);
-    ASSERT_TRUE(answers.wait_for(1));
-    EXPECT_EQ(answers.texts(), std::vector<std::wstring>{L"Gegevens opgeslagen"});
+    ASSERT_EQ(answers.wait_for(1), std::vector<std::wstring>{L"Gegevens opgeslagen"});
     pump();
     EXPECT_FALSE(IsWindowEnabled(save));
     const auto settings = read_text_lines(files, system, program_folder + u"Movra_koppelapplicatie.ini");
@@ -106,7 +103,7 @@ TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
 // from a second thread.
 template <typename Drive>
 void click_with_user(HWND field, Drive drive) {
-    dialog_test::run_with_user(drive, [&] {
+    test::run_with_user(drive, [&] {
         SendMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         SendMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
         return true;
@@ -135,8 +132,8 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
     };
     // Unregistered, the start-up takes the default folder and reads the files from the folder of
     // `commandpad`: `startpad` differs from `progpad` until a choice.
-    testing::remove_plugin_registration();
-    ui::win32_ui_test::BoxWatcher boxes;
+    test::remove_plugin_registration();
+    test::MessageBoxHook boxes;
     TForm1 form(platform);
     TForm2 report;
     TForm3 progress;
@@ -152,7 +149,7 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
         std::size_t boxes_seen = 0;
         bool open_after_no = false, made_after_no = true;
         click_with_user(field, [&] {
-            using namespace dialog_test;
+            using namespace test;
             HWND dialog = wait_for_dialog(GetCurrentProcessId(), is_directory_dialog);
             if (!c.typed) {
                 press(dialog, IDCANCEL);
@@ -185,7 +182,7 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
         EXPECT_EQ(form.context.progpad, c.progpad);
         EXPECT_EQ(form.context.startpad, c.progpad);
         EXPECT_NE(form.context.startpad, startpad_before);
-        EXPECT_EQ(testing::window_text(field), win32::wide(c.progpad));
+        EXPECT_EQ(test::window_text(field), win32::wide(c.progpad));
         EXPECT_EQ(form.context.movra_loc, c.movra_loc);
         const std::u16string loc = c.movra_loc.ends_with(u'\\') ? c.movra_loc : c.movra_loc + u"\\";
         EXPECT_EQ(form.context.commandpad, loc + u"Movra_zorvex_koppelapplicatie.exe");
@@ -201,7 +198,7 @@ TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
     ensure_folder(files, u"C:\\otherdb");
     for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
         files.write_file(std::u16string(u"C:\\otherdb\\") + name, "db");
-    ui::win32_ui_test::BoxWatcher boxes;
+    test::MessageBoxHook boxes;
     TForm1 form(platform);
     TForm2 report;
     TForm3 progress;
@@ -212,16 +209,16 @@ TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
 
     // Cancel keeps a folder that exists (Wine's first browser in a prefix would not select anyway).
     click_with_user(field, [] {
-        HWND browser = dialog_test::wait_for_dialog(GetCurrentProcessId(), dialog_test::is_folder_browser);
-        dialog_test::press(browser, IDCANCEL);
-        dialog_test::gone(browser);
+        HWND browser = test::wait_for_dialog(GetCurrentProcessId(), test::is_folder_browser);
+        test::press(browser, IDCANCEL);
+        test::gone(browser);
     });
-    EXPECT_EQ(testing::window_text(field), L"c:\\zorvex");
+    EXPECT_EQ(test::window_text(field), L"c:\\zorvex");
 
     std::vector<std::wstring> selected;
     bool chosen = false;
     click_with_user(field, [&] {
-        using namespace dialog_test;
+        using namespace test;
         HWND browser = wait_for_dialog(GetCurrentProcessId(), is_folder_browser);
         HWND tree = tree_of(browser);
         eventually([&] { return !selected_path(tree).empty() && selected_path(tree).back() == L"zorvex"; });
@@ -235,14 +232,14 @@ TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
     EXPECT_EQ(selected.size(), 2u) << "right below the root C:";
     EXPECT_TRUE(chosen);
     EXPECT_EQ(form.ed_databasenaam.text(), u"C:\\otherdb");
-    EXPECT_EQ(testing::window_text(field), L"C:\\otherdb");
+    EXPECT_EQ(test::window_text(field), L"C:\\otherdb");
 
     SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(L"De Linde"));
     pump();
     PostMessageW(ui::win32::native_window(form.Button2), BM_CLICK, 0, 0);
-    std::vector<ui::win32_ui_test::ShownBox> shown;
-    testing::wait_for_window([&] {
+    std::vector<test::ShownBox> shown;
+    test::wait_for_window([&] {
         for (auto& box : boxes.take())
             shown.push_back(std::move(box));
         return shown.empty() ? nullptr : field;

@@ -16,8 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../win32/win32_test_support.h"
-#include "app_test_support.h"
+#include "tests/win32_support/message_boxes.h"
 
 namespace movra {
 namespace {
@@ -197,8 +196,8 @@ std::vector<const XmlElement*> find_all(const XmlElement& from, std::initializer
 
 class ProgramResources : public ::testing::TestWithParam<Program> {
   protected:
-    ResourceImage image{testing::own_folder() + GetParam().file};
-    std::wstring path() const { return testing::own_folder() + GetParam().file; }
+    ResourceImage image{test::own_folder() + GetParam().file};
+    std::wstring path() const { return test::own_folder() + GetParam().file; }
 };
 
 TEST_P(ProgramResources, TheManifestDeclaresAdministratorCommonControlsSixSystemsAndPerMonitorDpi) {

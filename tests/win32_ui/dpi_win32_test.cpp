@@ -17,14 +17,15 @@
 #include <string>
 #include <utility>
 
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
 #include "widgets/grid.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
-#include "win32_ui_test_support.h"
 
 namespace movra::ui {
 
@@ -35,7 +36,7 @@ void PrintTo(const CellRef& cell, std::ostream* out) {
 
 namespace {
 
-using namespace win32_ui_test;
+using namespace movra::test;
 using win32::native_window;
 
 constexpr Color top_color{255, 255, 204};
@@ -111,7 +112,7 @@ void PrintTo(const NativeState& state, std::ostream* out) {
 
 class Win32Dpi : public ::testing::Test {
   protected:
-    BoxWatcher boxes;
+    MessageBoxHook boxes;
     Win32Dialogs dialogs;
     Application application{dialogs};
     DpiForm form;
@@ -257,11 +258,8 @@ TEST_F(Win32Dpi, At144DpiEveryWindowIsScaledAndThePortableStateStaysAt96) {
     EXPECT_EQ(numerator * 96, denominator * 144);
     EXPECT_GT(numerator, 0);
 
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        pump();
-        EXPECT_TRUE(
-            win32::save_window_png(window(), std::wstring(folder) + L"\\widgets_dpi_form_144dpi.png"));
-    }
+    pump();
+    save_screenshot(window(), L"widgets_dpi_form_144dpi.png");
 }
 
 TEST_F(Win32Dpi, GridRowsColumnsAndMouseAt144Dpi) {

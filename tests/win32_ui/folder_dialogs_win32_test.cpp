@@ -13,28 +13,23 @@
 #include <thread>
 #include <vector>
 
-#include "tests/win32_ui/folder_dialog_driver.h"
+#include "tests/win32_support/folder_dialog_driver.h"
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/application.h"
 #include "widgets/form.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
-#include "win32_ui_test_support.h"
 
 namespace movra::ui {
 namespace {
 
-using namespace win32_ui_test;
-using namespace dialog_test;
+using namespace movra::test;
 
 bool folder_exists(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-void save_screenshot(HWND window, const wchar_t* name) {
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR"))
-        win32::save_window_png(window, std::wstring(folder) + L"\\" + name);
 }
 
 std::wstring confirmation(const std::wstring& folder) {
@@ -44,7 +39,7 @@ std::wstring confirmation(const std::wstring& folder) {
 // The static right before a control in the dialog's order: the label that names it.
 std::wstring label_of(HWND control) {
     HWND before = GetWindow(control, GW_HWNDPREV);
-    return before && class_name(before) == L"Static" ? text(before) : std::wstring();
+    return before && class_of(before) == L"Static" ? window_text(before) : std::wstring();
 }
 
 // The name a screen reader reads for a control, through the system's accessibility proxy.
@@ -69,14 +64,14 @@ std::wstring accessible_name(HWND control) {
 std::vector<std::wstring> button_texts(HWND dialog) {
     std::vector<std::wstring> texts;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (class_name(child) == L"Button" && IsWindowVisible(child))
-            texts.push_back(text(child));
+        if (class_of(child) == L"Button" && IsWindowVisible(child))
+            texts.push_back(window_text(child));
     return texts;
 }
 
 class FolderDialogs : public ::testing::Test {
   protected:
-    BoxWatcher boxes;
+    MessageBoxHook boxes;
     Win32Dialogs dialogs;
     Application application{dialogs};
     Form main{"Main"};
@@ -146,8 +141,8 @@ TEST_F(FolderDialogs, ProgramFolderDialogStartsAtTheStartFolderAndAnswersTheChos
         seen.owner = GetWindow(dialog, GW_OWNER);
         seen.focus = focus_of(dialog);
         seen.name_field = GetDlgItem(dialog, name_field);
-        seen.name = text(GetDlgItem(dialog, name_field));
-        seen.current = text(GetDlgItem(dialog, current_folder));
+        seen.name = window_text(GetDlgItem(dialog, name_field));
+        seen.current = window_text(GetDlgItem(dialog, current_folder));
         seen.folders = list_lines(GetDlgItem(dialog, folder_list));
         seen.buttons = button_texts(dialog);
         CoInitialize(nullptr);
@@ -255,14 +250,14 @@ TEST_F(FolderDialogs, TheProgramFolderDialogWorksFromTheKeyboardAlone) {
         eventually([&] { return focus_of(dialog) == seen.list; });
         seen.list_focus = focus_of(dialog);
         press_keys({}, VK_DOWN);  // the first line, "..", names the folder above
-        eventually([&] { return text(name) == base; });
-        seen.name_after_down = text(name);
+        eventually([&] { return window_text(name) == base; });
+        seen.name_after_down = window_text(name);
         press_keys({}, VK_END);  // the last folder, "b"
-        eventually([&] { return text(name) == base + L"\\start\\b"; });
-        seen.name_after_end = text(name);
+        eventually([&] { return window_text(name) == base + L"\\start\\b"; });
+        seen.name_after_end = window_text(name);
         press_keys({}, VK_RETURN);  // Enter in the list opens the folder
-        eventually([&] { return text(GetDlgItem(dialog, current_folder)) == base + L"\\start\\b"; });
-        seen.current_after_enter = text(GetDlgItem(dialog, current_folder));
+        eventually([&] { return window_text(GetDlgItem(dialog, current_folder)) == base + L"\\start\\b"; });
+        seen.current_after_enter = window_text(GetDlgItem(dialog, current_folder));
         seen.folders_after_enter = list_lines(seen.list);
         press_keys({VK_MENU}, 'N');  // Alt+N: back to the name
         eventually([&] { return focus_of(dialog) == name; });

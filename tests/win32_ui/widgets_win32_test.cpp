@@ -21,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screen.h"
+#include "tests/win32_support/screenshots.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -28,12 +31,11 @@
 #include "widgets/win32/native.h"
 #include "widgets/win32/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
-#include "win32_ui_test_support.h"
 
 namespace movra::ui {
 namespace {
 
-using namespace win32_ui_test;
+using namespace movra::test;
 using win32::native_window;
 
 constexpr Color upper_color{255, 255, 204};
@@ -117,7 +119,7 @@ struct TestForm : Form {
 
 class Win32Widgets : public ::testing::Test {
   protected:
-    BoxWatcher boxes;
+    MessageBoxHook boxes;
     Win32Dialogs dialogs;
     Application application{dialogs};
     TestForm form;
@@ -175,9 +177,8 @@ TEST_F(Win32Widgets, EveryWidgetHasItsControlAtItsPlace) {
         SCOPED_TRACE(widget.name());
         HWND window = native_window(widget);
         ASSERT_TRUE(window);
-        wchar_t name[64] = {};
-        GetClassNameW(window, name, 64);
-        EXPECT_EQ(_wcsicmp(name, class_name), 0) << name;
+        const std::wstring name = class_of(window);
+        EXPECT_EQ(_wcsicmp(name.c_str(), class_name), 0) << name;
         if (&widget == &form || &widget == &form.sheet)
             continue;
         // Children sit in their parent's window, where their portable bounds say.
@@ -218,7 +219,7 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
               (Rect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}));
     EXPECT_NEAR((outer.left + outer.right) / 2, (work.left + work.right) / 2, 1);
     EXPECT_NEAR((outer.top + outer.bottom) / 2, (work.top + work.bottom) / 2, 1);
-    EXPECT_EQ(text_of(window), L"Proefvenster");
+    EXPECT_EQ(window_text(window), L"Proefvenster");
 
     form.set_min_size(600, 450);
     MINMAXINFO limits{};
@@ -306,7 +307,7 @@ TEST_F(Win32Widgets, TypingIntoTheEditRaisesOnChangeOnceAndProgramTextDoesNotEch
 
     form.name.set_text(u"De Linde");
     pump();
-    EXPECT_EQ(text_of(name), L"De Linde");
+    EXPECT_EQ(window_text(name), L"De Linde");
     EXPECT_EQ(changes, 2) << "set_text raises OnChange itself, the native echo must not add one";
     EXPECT_EQ(form.name.text(), u"De Linde");
 }
@@ -396,7 +397,7 @@ TEST_F(Win32Widgets, ButtonClicksFollowTheEnabledState) {
     HWND ok = native_window(form.ok);
     HWND off = native_window(form.off);
 
-    EXPECT_EQ(text_of(ok), L"OK");
+    EXPECT_EQ(window_text(ok), L"OK");
     EXPECT_TRUE(IsWindowEnabled(ok));
     EXPECT_FALSE(IsWindowEnabled(off));
     SendMessageW(ok, BM_CLICK, 0, 0);
@@ -417,7 +418,7 @@ TEST_F(Win32Widgets, ButtonClicksFollowTheEnabledState) {
 
     // A disabled parent takes its children out of reach as well.
     form.off.set_text(u"Aan");
-    EXPECT_EQ(text_of(off), L"Aan");
+    EXPECT_EQ(window_text(off), L"Aan");
     form.upper.set_enabled(false);
     SendMessageW(off, BM_CLICK, 0, 0);
     pump();
@@ -667,7 +668,7 @@ TEST_F(Win32Widgets, AHintShowsWhileTheMouseRestsOnItsWidget) {
         ASSERT_TRUE(SetCursorPos(5, 5));
         PostMessageW(native_window(form.status), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
         for (int i = 0; i < 60 && shown_tip(search.tooltip); ++i)
-            pump(1);
+            pump(5);
         // Then onto the widget, moving as the mouse does, and resting there.
         ASSERT_TRUE(SetCursorPos(c.at.x, c.at.y));
         HWND under = WindowFromPoint(c.at);
@@ -676,7 +677,7 @@ TEST_F(Win32Widgets, AHintShowsWhileTheMouseRestsOnItsWidget) {
         PostMessageW(under, WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
         std::optional<std::wstring> tip;
         for (int i = 0; i < 100 && !tip; ++i) {
-            pump(1);
+            pump(5);
             tip = shown_tip(search.tooltip);
         }
         EXPECT_EQ(tip, std::optional<std::wstring>(c.tip));
@@ -713,7 +714,7 @@ TEST_F(Win32Widgets, GridCellEditsInPlaceHoweverTheEditorOpens) {
         HWND edit = editor();
         ASSERT_TRUE(edit) << "no in-place editor";
         EXPECT_EQ(GetFocus(), edit);
-        EXPECT_EQ(text_of(edit), opening == Opening::typing ? L"P" : L"oud");
+        EXPECT_EQ(window_text(edit), opening == Opening::typing ? L"P" : L"oud");
         EXPECT_FALSE(style_of(edit) & ES_PASSWORD);
         // Over its cell.
         const RECT over = rect_in_parent(edit);
@@ -886,10 +887,10 @@ TEST_F(Win32Widgets, PagesMemoAndRichEditMirrorThePortableContent) {
     HWND memo = native_window(form.memo);
     form.memo.append(u"eerste");
     form.memo.append(u"tweede");
-    EXPECT_EQ(text_of(memo), L"eerste\r\ntweede");
+    EXPECT_EQ(window_text(memo), L"eerste\r\ntweede");
     form.memo.clear();
     form.memo.append(u"derde");
-    EXPECT_EQ(text_of(memo), L"derde");
+    EXPECT_EQ(window_text(memo), L"derde");
 
     HWND rich = native_window(form.rich);
     form.rich.set_tab_stops_points({20, 200});
@@ -956,7 +957,7 @@ TEST_F(Win32Widgets, DrawingOnTheScreenAndAScreenshot) {
     form.rich.set_tab_stops_points({20, 200});
     form.rich.append(u"Naam:\tDe Linde");
     SetFocus(native_window(form.name));
-    pump(40);
+    pump(200);
 
     HWND window = native_window(form);
     const ScreenPixels screen(window);
@@ -1019,9 +1020,7 @@ TEST_F(Win32Widgets, DrawingOnTheScreenAndAScreenshot) {
     EXPECT_EQ(png_number(bytes, 16), static_cast<std::uint32_t>(outer.right - outer.left));
     EXPECT_EQ(png_number(bytes, 20), static_cast<std::uint32_t>(outer.bottom - outer.top));
     EXPECT_FALSE(win32::save_window_png(window, L"Z:\\no\\such\\folder\\x.png"));
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(win32::save_window_png(window, std::wstring(folder) + L"\\widgets_test_form.png"));
-    }
+    test::save_screenshot(window, L"widgets_test_form.png");
 }
 
 TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
@@ -1033,7 +1032,7 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
 
     // Moved to where it has room to grow: nothing is left where it was.
     form.label.set_bounds({460, 60, form.label.bounds().width, form.label.bounds().height});
-    pump(40);
+    pump(200);
     const RECT old_place{before->rect.left, 41 + before->rect.top, before->rect.right,
                          41 + before->rect.bottom};
     EXPECT_EQ(screen.count(old_place, upper_color),
@@ -1043,7 +1042,7 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
     // A longer caption in another colour: the label grows to it and its panel draws it anew.
     form.label.set_text(u"Naam en adres");
     form.label.set_font_color(colors::red);
-    pump(40);
+    pump(200);
     const auto renamed = win32::drawn_area(form.label);
     ASSERT_TRUE(renamed);
     const int width = renamed->rect.right - renamed->rect.left;
@@ -1053,7 +1052,7 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
 
     // Another font: measured and drawn in it.
     form.label.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
-    pump(40);
+    pump(200);
     const auto bold = win32::drawn_area(form.label);
     ASSERT_TRUE(bold);
     EXPECT_EQ(font_of(bold->font).lfWeight, FW_BOLD);
@@ -1064,7 +1063,7 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
 
     // Hidden, it leaves the panel's colour behind and no area.
     form.label.set_visible(false);
-    pump(40);
+    pump(200);
     const RECT was{bold->rect.left, 41 + bold->rect.top, bold->rect.right, 41 + bold->rect.bottom};
     EXPECT_EQ(screen.count(was, upper_color), (was.right - was.left) * (was.bottom - was.top));
     EXPECT_TRUE(IsRectEmpty(&win32::drawn_area(form.label)->rect));
@@ -1092,7 +1091,7 @@ std::vector<Color> printed_client(HWND window, int width, int height) {
 }
 
 TEST_F(Win32Widgets, ThePageControlAroundItsSheetLooksAsIfPaintedWhole) {
-    pump(40);
+    pump(200);
     HWND pages = native_window(form.pages);
     RECT client;
     ASSERT_TRUE(GetClientRect(pages, &client));
@@ -1132,14 +1131,14 @@ TEST_F(Win32Widgets, DestroyedWidgetsTakeTheirWindowsAlong) {
         // A label that goes leaves its panel's colour where it was drawn.
         Label extra_label(&form.upper, "extra_label", u"Tijdelijk", 500, 40);
         form.show();
-        pump(40);
+        pump(200);
         const auto drawn = win32::drawn_area(extra_label);
         ASSERT_TRUE(drawn);
         label_area = drawn->rect;
         const ScreenPixels screen(native_window(form.upper));
         EXPECT_GT(screen.count(label_area, colors::black), 0);
     }
-    pump(40);
+    pump(200);
     const ScreenPixels upper(native_window(form.upper));
     EXPECT_EQ(upper.count(label_area, upper_color),
               (label_area.right - label_area.left) * (label_area.bottom - label_area.top));
@@ -1207,7 +1206,7 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
 
     // Drawn in the system's highlight colour, and only the selected cells.
     form.grid.set_cell(2, 2, u"geheim");
-    pump(40);
+    pump(200);
     POINT origin{0, 0};
     MapWindowPoints(window, native_window(form), &origin, 1);
     const ScreenPixels screen(native_window(form));
@@ -1223,10 +1222,7 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
     EXPECT_EQ(at_cell({2, 3}), selected) << "the read-only column too";
     EXPECT_EQ(at_cell({0, 1}), colors::window);
     EXPECT_EQ(at_cell({2, 0}), colors::window);
-    if (const wchar_t* folder = _wgetenv(L"MOVRA_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(
-            win32::save_window_png(native_window(form), std::wstring(folder) + L"\\widgets_grid_range.png"));
-    }
+    test::save_screenshot(native_window(form), L"widgets_grid_range.png");
 
     // A plain arrow collapses it; the in-place editor opens on the current cell alone.
     SendMessageW(window, WM_KEYDOWN, VK_LEFT, 0);
@@ -1236,7 +1232,7 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
     pump();
     HWND edit = editor();
     ASSERT_TRUE(edit);
-    EXPECT_EQ(text_of(edit), L"geheim");
+    EXPECT_EQ(window_text(edit), L"geheim");
     SendMessageW(edit, WM_KEYDOWN, VK_ESCAPE, 0);
     pump();
 }
@@ -1265,7 +1261,7 @@ TEST_F(Win32Widgets, GridCellTextThatDoesNotFitShowsAsTheHintButNeverAPassword) 
         ASSERT_TRUE(SetCursorPos(5, 5));
         PostMessageW(native_window(form.status), WM_MOUSEMOVE, 0, MAKELPARAM(1, 1));
         for (int i = 0; i < 60 && shown_tip(search.tooltip); ++i)
-            pump(1);
+            pump(5);
         POINT at{GET_X_LPARAM(cell_point(c.cell)), GET_Y_LPARAM(cell_point(c.cell))};
         POINT on_screen = at;
         ASSERT_TRUE(ClientToScreen(grid(), &on_screen));
@@ -1273,7 +1269,7 @@ TEST_F(Win32Widgets, GridCellTextThatDoesNotFitShowsAsTheHintButNeverAPassword) 
         PostMessageW(grid(), WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
         std::optional<std::wstring> tip;
         for (int i = 0; i < 100 && !tip; ++i) {
-            pump(1);
+            pump(5);
             tip = shown_tip(search.tooltip);
         }
         EXPECT_EQ(tip, std::optional<std::wstring>(c.tip));

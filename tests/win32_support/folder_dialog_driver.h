@@ -7,39 +7,14 @@
 
 #include <commctrl.h>
 
-#include <chrono>
+#include "tests/win32_support/win32_test_support.h"
+
+#include <exception>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace movra::dialog_test {
-
-inline std::wstring class_name(HWND window) {
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    return name;
-}
-
-inline std::wstring text(HWND window) {
-    const auto length = SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
-    std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\0');
-    const auto copied =
-        SendMessageW(window, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()));
-    buffer.resize(static_cast<std::size_t>(copied));
-    return buffer;
-}
-
-// Waits for `condition` without pumping: the dialogs run on another thread or in another process.
-template <typename Condition>
-bool eventually(Condition condition, int milliseconds = 10000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition())
-            return true;
-        Sleep(10);
-    }
-    return condition();
-}
+namespace movra::test {
 
 struct ClassSearch {
     const wchar_t* wanted;
@@ -48,8 +23,16 @@ struct ClassSearch {
 
 inline BOOL CALLBACK match_class(HWND child, LPARAM data) {
     auto& search = *reinterpret_cast<ClassSearch*>(data);
-    search.found = _wcsicmp(class_name(child).c_str(), search.wanted) == 0;
+    wchar_t name[64] = {};
+    search.found = GetClassNameW(child, name, 64) && _wcsicmp(name, search.wanted) == 0;
     return !search.found;
+}
+
+// The class name, or none when the window has gone: safe inside the system's callbacks and hooks.
+inline std::wstring class_or_empty(HWND window) {
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    return name;
 }
 
 // A dialog holding one of these is a chooser, not a message box.
@@ -61,7 +44,7 @@ inline bool has_child_of_class(HWND dialog, const wchar_t* wanted) {
 
 // A message box is a dialog with its text in the static 0xFFFF and no field, list or tree to fill in.
 inline bool is_message_box(HWND dialog) {
-    return class_name(dialog) == L"#32770" && GetDlgItem(dialog, 0xFFFF) &&
+    return class_or_empty(dialog) == L"#32770" && GetDlgItem(dialog, 0xFFFF) &&
            !has_child_of_class(dialog, L"Edit") && !has_child_of_class(dialog, L"ListBox") &&
            !has_child_of_class(dialog, WC_TREEVIEWW);
 }
@@ -76,13 +59,14 @@ inline BOOL CALLBACK match_dialog(HWND window, LPARAM data) {
     auto& search = *reinterpret_cast<DialogSearch*>(data);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    if (process != search.process || !IsWindowVisible(window) || class_name(window) != L"#32770" ||
+    if (process != search.process || !IsWindowVisible(window) || class_or_empty(window) != L"#32770" ||
         !search.matches(window))
         return TRUE;
     search.found = window;
     return FALSE;
 }
 
+// EnumWindows's result says only whether the search stopped early.
 inline HWND find_dialog(DWORD process, bool (*matches)(HWND)) {
     DialogSearch search{process, matches};
     EnumWindows(match_dialog, reinterpret_cast<LPARAM>(&search));
@@ -97,7 +81,7 @@ inline HWND wait_for_dialog(DWORD process, bool (*matches)(HWND)) {
 
 // Our program-folder dialog: its caption.
 inline bool is_directory_dialog(HWND dialog) {
-    return text(dialog) == L"Selecteer installatie map";
+    return window_text(dialog) == L"Selecteer installatie map";
 }
 
 // The shell's browser: a dialog around a tree.
@@ -110,20 +94,30 @@ inline bool is_chooser(HWND dialog) {
 }
 
 // Shows a chooser on this thread (`show` returns when it closes) while `drive` uses it from another. A
-// chooser that the script left open is cancelled, so that a failing script cannot hang the test.
+// chooser that the script left open is cancelled, so that a failing script cannot hang the test; a failed
+// call in the script reaches the test on this thread, where GoogleTest can report it.
 template <typename Drive, typename Show>
 auto run_with_user(Drive drive, Show show) {
+    std::exception_ptr failure;
     std::thread user([&] {
-        drive();
+        try {
+            drive();
+        } catch (...) {
+            failure = std::current_exception();
+        }
         if (!eventually([] { return !find_dialog(GetCurrentProcessId(), is_chooser); }, 3000))
-            PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL, 0);
+            PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL,
+                         0);  // gone: no matter
     });
     try {
         auto answer = show();
         user.join();
+        if (failure)
+            std::rethrow_exception(failure);
         return answer;
     } catch (...) {
-        user.join();
+        if (user.joinable())
+            user.join();
         throw;
     }
 }
@@ -132,11 +126,13 @@ auto run_with_user(Drive drive, Show show) {
 enum DirectoryControl { name_field = 101, current_folder = 102, folder_list = 104, drive_list = 106 };
 
 inline void type_into(HWND field, const std::wstring& typed) {
-    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    check(SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str())),
+          "SendMessageW(WM_SETTEXT)");
 }
 
 inline void press(HWND dialog, int button) {
-    PostMessageW(GetDlgItem(dialog, button), BM_CLICK, 0, 0);
+    check(PostMessageW(check(GetDlgItem(dialog, button), "GetDlgItem"), BM_CLICK, 0, 0),
+          "PostMessageW(BM_CLICK)");
 }
 
 inline bool gone(HWND dialog) {
@@ -147,7 +143,7 @@ inline bool gone(HWND dialog) {
 inline HWND focus_of(HWND dialog) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info);
+    check(GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info), "GetGUIThreadInfo");
     return info.hwndFocus;
 }
 
@@ -167,7 +163,8 @@ inline void press_keys(std::vector<WORD> held, WORD key) {
     add(key, KEYEVENTF_KEYUP);
     for (auto h = held.rbegin(); h != held.rend(); ++h)
         add(*h, KEYEVENTF_KEYUP);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+        fail_with("SendInput", GetLastError());
 }
 
 inline std::vector<std::wstring> list_lines(HWND list) {
@@ -239,4 +236,4 @@ inline bool choose_in_tree(HWND tree, const std::vector<std::wstring>& names) {
     return selected_item(tree) == item;
 }
 
-}  // namespace movra::dialog_test
+}  // namespace movra::test
