@@ -15,7 +15,7 @@
 #include "../win32/win32_test_support.h"
 #include "app_test_support.h"
 #include "tests/win32_ui/folder_dialog_driver.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 
 namespace movra {
 namespace {

@@ -15,7 +15,7 @@
 #include "tests/win32_ui/folder_dialog_driver.h"
 #include "platform/utf8.h"
 #include "platform/win32/wide.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 
 namespace movra {
 namespace {

@@ -14,7 +14,7 @@
 #include "widgets/recording_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 
 namespace movra {
 namespace {

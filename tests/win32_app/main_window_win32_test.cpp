@@ -17,7 +17,7 @@
 #include "tests/win32_ui/folder_dialog_driver.h"
 #include "tests/win32_ui/win32_ui_test_support.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 
 namespace movra {

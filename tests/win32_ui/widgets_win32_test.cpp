@@ -26,7 +26,7 @@
 #include "widgets/form.h"
 #include "widgets/grid.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 #include "win32_ui_test_support.h"
 
