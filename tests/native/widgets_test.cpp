@@ -1,6 +1,8 @@
 // Our widgets' own behaviour, without a window system.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -129,6 +131,44 @@ TEST_F(GridSelection, HintShowsTheWholeTextOfACellThatDoesNotFitButNeverAPasswor
         grid.HintShowCells = c.show_cells;
         EXPECT_EQ(grid.hint_at(c.cell, c.fits), c.hint);
     }
+}
+
+// The error box is modal: while it shows, its message loop paints and sizes the windows behind it, and a
+// handler that failed once fails there again.
+class DialogsThatRepaint : public RecordingDialogs {
+  public:
+    Button* repainted = nullptr;
+    void show_message(const std::u16string& text) override {
+        RecordingDialogs::show_message(text);
+        if (!repainted || repainting_)
+            return;
+        repainting_ = true;
+        repainted->user_click();
+        repainting_ = false;
+    }
+
+  private:
+    bool repainting_ = false;
+};
+
+TEST(ErrorReport, AHandlerFailingWhileItsErrorShowsOpensNoSecondBox) {
+    DialogsThatRepaint dialogs;
+    Application application{dialogs};
+    Button paint(nullptr, "paint");
+    int failures = 0;
+    paint.OnClick = [&] {
+        ++failures;
+        throw std::runtime_error("Tekenen mislukt");
+    };
+    dialogs.repainted = &paint;
+
+    paint.user_click();
+    EXPECT_EQ(failures, 2) << "the handler ran again behind the box";
+    EXPECT_EQ(dialogs.messages(), std::vector<std::u16string>{u"Tekenen mislukt"}) << "reported once";
+
+    dialogs.repainted = nullptr;
+    paint.user_click();
+    EXPECT_EQ(dialogs.messages().size(), 2u) << "once the box is closed, a new failure is reported again";
 }
 
 }  // namespace

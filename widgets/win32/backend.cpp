@@ -59,10 +59,11 @@ class FormPeer : public NativePeer {
                 if (!quiet()) {
                     // The window and the layout inside it are repainted once, when both are done. Moving
                     // a shown window to where it is would still repaint every control's frame at once.
-                    const LayoutBatch batch;
+                    LayoutBatch batch;
                     if (!at_native_rect())
                         place();
                     take_window_geometry();
+                    batch.flush();
                 }
                 return;
             default:
@@ -112,7 +113,7 @@ class FormPeer : public NativePeer {
     void take_window_geometry() {
         if (IsIconic(hwnd()))
             return;
-        const LayoutBatch batch;
+        LayoutBatch batch;
         update_scrolling();
         RECT client, outer;
         check(GetClientRect(hwnd(), &client), "GetClientRect");
@@ -126,6 +127,7 @@ class FormPeer : public NativePeer {
         // A window smaller than its content lays the content out at full size and scrolls it.
         form_.set_client_size(std::max(dpi().unscale(client.right), form_.content_width),
                               std::max(dpi().unscale(client.bottom), form_.content_height));
+        batch.flush();
     }
 
     bool at_native_rect() const {

@@ -145,16 +145,21 @@ LayoutBatch::LayoutBatch() {
     ++layout_batches;
 }
 
-// A failed repaint is as much an error as a failed move, and reported the same way: by throwing.
-LayoutBatch::~LayoutBatch() noexcept(false) {
-    if (--layout_batches > 0)
-        return;
+LayoutBatch::~LayoutBatch() {
+    close();
+}
+
+std::vector<HWND> LayoutBatch::close() {
     std::vector<HWND> forms;
+    if (!std::exchange(open_, false) || --layout_batches > 0)
+        return forms;
     forms.swap(forms_to_repaint);
-    // An exception on its way out takes precedence; the windows are repainted at the next relayout.
-    if (std::uncaught_exceptions() > 0)
-        return;
-    for (HWND form : forms)
+    return forms;
+}
+
+// A failed repaint is as much an error as a failed move, and reported the same way: by throwing.
+void LayoutBatch::flush() {
+    for (HWND form : close())
         if (IsWindow(form))
             check(RedrawWindow(form, nullptr, nullptr,
                                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN),

@@ -211,19 +211,29 @@ class DrawnPeer : public NativePeer {
     HWND host_;  // not owned: the parent peer's window
 };
 
-// While one lives, windows move without repainting, and the outermost one then repaints each form that
-// had windows move, once. A relayout moves the windows one by one, and Wine repaints at once what each
-// single move uncovered and every frame it touched.
+// While one is open, windows move without repainting, and closing the outermost one with flush() then
+// repaints each form that had windows move, once. A relayout moves the windows one by one, and Wine repaints
+// at once what each single move uncovered and every frame it touched. A batch left by an exception closes
+// without repainting: the error is already on its way, and the next relayout repaints.
 class LayoutBatch {
   public:
     LayoutBatch();
-    ~LayoutBatch() noexcept(false);
+    ~LayoutBatch();
     LayoutBatch(const LayoutBatch&) = delete;
     LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    // Closes the batch; the outermost repaints the forms whose windows moved, and throws if it cannot.
+    void flush();
 
     static bool active();
     // The form of a window that moved without repainting.
     static void moved(HWND window);
+
+  private:
+    // Closes the batch; the forms to repaint when it was the outermost.
+    std::vector<HWND> close();
+
+    bool open_ = true;
 };
 
 // Registers one of our window classes once; the procedure is NativePeer::own_window_proc.
