@@ -27,7 +27,7 @@ void Edit::set_read_only(bool read_only) {
 
 void Edit::set_password(bool password) {
     password_ = password;
-    changed(Property::read_only);
+    changed(Property::password);
 }
 
 void Edit::set_text(std::u16string text) {

@@ -41,14 +41,14 @@ protected:
         for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"}) files.add_file(std::u16string(u"C:\\zorvex\\") + name);
     }
     void start() {
-        form.emplace(platform);
+        form.emplace(platform, dialogs);
         application.run();
     }
     std::u16string cell(std::size_t row, std::size_t column) { return form->AdvColumnGrid1.cell(row, column); }
 };
 
 TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
-    form.emplace(platform);
+    form.emplace(platform, dialogs);
     EXPECT_EQ(form->text(), u"Movra Praktijkgegevens  v1.0a");
     EXPECT_EQ(form->bounds().width, 833);
     EXPECT_EQ(form->bounds().height, 615);

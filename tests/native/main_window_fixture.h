@@ -46,7 +46,7 @@ protected:
 
     // Program start: the three windows, then the message loop shows the main window.
     void start() {
-        form.emplace(platform);
+        form.emplace(platform, dialogs);
         report.emplace();
         progress.emplace();
         form->set_windows(*report, *progress);

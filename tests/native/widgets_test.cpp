@@ -59,7 +59,7 @@ class GridSelection : public ::testing::Test {
     int changes = 0;
 
     GridSelection() {
-        grid.columns = {{20}, {107}, {82, colors::window, colors::black, false, true, false}, {300}};
+        grid.set_columns({{20}, {107}, {82, colors::window, colors::black, false, true, false}, {300}});
         grid.OnClickCell = [this](std::size_t row, std::size_t column) { clicks.push_back({row, column}); };
         grid.OnCellsChanged = [this] { ++changes; };
     }

@@ -63,7 +63,7 @@ void save_screenshot(HWND window, const wchar_t* name) {
 }
 
 TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastComesOn) {
-    TForm1 form(machine.platform);
+    TForm1 form(machine.platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);

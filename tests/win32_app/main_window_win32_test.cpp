@@ -52,7 +52,7 @@ void save_screenshot(HWND window, const wchar_t* name) {
 }
 
 TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -137,7 +137,7 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
     // `commandpad`: `startpad` differs from `progpad` until a choice.
     testing::remove_plugin_registration();
     ui::win32_ui_test::BoxWatcher boxes;
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -202,7 +202,7 @@ TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
     for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
         files.write_file(std::u16string(u"C:\\otherdb\\") + name, "db");
     ui::win32_ui_test::BoxWatcher boxes;
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -290,14 +290,14 @@ TEST_F(MainWindowWin32, BothProgramsDrawTheirGridInTahomaEightPointsAndShowASele
         save_screenshot(ui::win32::native_window(form), screenshot);
     };
     {
-        TForm1 installer(platform);
+        TForm1 installer(platform, dialogs);
         TForm2 report;
         TForm3 progress;
         installer.set_windows(report, progress);
         check_grid(installer, L"installer_grid_tahoma_range.png");
     }
     {
-        editor::TForm1 editor(platform);
+        editor::TForm1 editor(platform, dialogs);
         check_grid(editor, L"editor_grid_tahoma_range.png");
     }
 }
@@ -347,7 +347,7 @@ void bring_to_front(HWND window) {
 TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWindowWasActiveBefore) {
     {
         // Saved data to reload, so that a run of the start-up shows.
-        TForm1 saver(platform);
+        TForm1 saver(platform, dialogs);
         TForm2 report;
         TForm3 progress;
         saver.set_windows(report, progress);
@@ -356,7 +356,7 @@ TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWin
         save_practice_files(platform, saver.context, {u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"},
                             table);
     }
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);

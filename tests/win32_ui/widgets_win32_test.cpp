@@ -80,12 +80,12 @@ struct TestForm : Form {
 
         grid.set_bounds({8, 8, 440, 204});
         grid.set_font({u"Tahoma", -11, false, false});
-        grid.columns = {
+        grid.set_columns({
             {20, colors::window, colors::red, true, false, false},
             {107, colors::window, colors::black, false, false, false},
             {82, colors::window, colors::black, false, true, false},
             {200, colors::button_face, colors::grey, false, false, true},
-        };
+        });
         grid.set_hint(u"rooster");
         pages.set_bounds({460, 8, 230, 120});
         sheet.set_align(Align::client);
@@ -137,9 +137,9 @@ class Win32Widgets : public ::testing::Test {
     LPARAM cell_point(CellRef cell, std::size_t top = 0) const {
         int x = 0;
         for (std::size_t c = 0; c < cell.column; ++c)
-            x += form.grid.columns[c].width;
-        x += form.grid.columns[cell.column].width / 2;
-        const int y = static_cast<int>(cell.row - top) * form.grid.row_height + form.grid.row_height / 2;
+            x += form.grid.columns()[c].width;
+        x += form.grid.columns()[cell.column].width / 2;
+        const int y = static_cast<int>(cell.row - top) * form.grid.row_height() + form.grid.row_height() / 2;
         return MAKELPARAM(x, y);
     }
     HWND editor() const { return FindWindowExW(grid(), nullptr, L"Edit", nullptr); }
@@ -212,8 +212,8 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(client.right, 700);
     EXPECT_EQ(client.bottom, 520);
-    EXPECT_EQ(form.client_width, 700);
-    EXPECT_EQ(form.client_height, 520);
+    EXPECT_EQ(form.client_width(), 700);
+    EXPECT_EQ(form.client_height(), 520);
     EXPECT_EQ(form.bounds(),
               (Rect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}));
     EXPECT_NEAR((outer.left + outer.right) / 2, (work.left + work.right) / 2, 1);
@@ -235,8 +235,8 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
     EXPECT_EQ(outer.top, 50);
     EXPECT_EQ(outer.right - outer.left, 640);
     EXPECT_EQ(outer.bottom - outer.top, 600);
-    EXPECT_EQ(form.client_width, client.right);
-    EXPECT_EQ(form.client_height, client.bottom);
+    EXPECT_EQ(form.client_width(), client.right);
+    EXPECT_EQ(form.client_height(), client.bottom);
     EXPECT_EQ(form.lower.bounds().width, client.right);
     EXPECT_EQ(form.status.bounds().bottom(), client.bottom);
     EXPECT_TRUE(same_place(rect_in_parent(native_window(form.lower)), form.lower.bounds()));
@@ -252,15 +252,14 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
 
 TEST_F(Win32Widgets, SmallerThanItsContentTheFormScrollsItsChildren) {
     HWND window = native_window(form);
-    form.content_width = 700;
-    form.content_height = 520;
+    form.set_content_size(700, 520);
     form.set_bounds({0, 0, 400, 300});
     pump();
     EXPECT_TRUE(style_of(window) & WS_VSCROLL);
     EXPECT_TRUE(style_of(window) & WS_HSCROLL);
     // The content keeps its full size and scrolls instead of squeezing into the window.
-    EXPECT_EQ(form.client_width, 700);
-    EXPECT_EQ(form.client_height, 520);
+    EXPECT_EQ(form.client_width(), 700);
+    EXPECT_EQ(form.client_height(), 520);
     EXPECT_EQ(form.lower.bounds().width, 700);
     RECT client;
     GetClientRect(window, &client);
@@ -1216,7 +1215,7 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
     // A corner of the cell, where no text is drawn.
     const auto at_cell = [&](CellRef cell) {
         const LPARAM centre = cell_point(cell);
-        const int half = form.grid.columns[cell.column].width / 2;
+        const int half = form.grid.columns()[cell.column].width / 2;
         return screen.at(origin.x + GET_X_LPARAM(centre) - half + 3, origin.y + GET_Y_LPARAM(centre) - 8);
     };
     EXPECT_EQ(at_cell({1, 1}), selected);

@@ -276,8 +276,8 @@ std::u16string row_name(std::size_t row) {
 }
 
 std::u16string column_title(const TAdvColumnGrid& grid, std::size_t column) {
-    if (column < grid.column_titles.size())
-        return grid.column_titles[column];
+    if (column < grid.column_titles().size())
+        return grid.column_titles()[column];
     const std::string number = std::to_string(column + 1);
     return u"kolom " + std::u16string(number.begin(), number.end());
 }
@@ -324,7 +324,7 @@ class GridRowObject final : public GridPart {
             return E_POINTER;
         if (!host())
             return grid_gone;
-        *count = static_cast<long>(host()->accessible_grid().columns.size());
+        *count = static_cast<long>(host()->accessible_grid().columns().size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** object) override {
@@ -354,7 +354,7 @@ class GridRowObject final : public GridPart {
             return E_INVALIDARG;
         const TAdvColumnGrid& grid = host()->accessible_grid();
         const std::u16string& stored = grid.cell(row_, *column);
-        return text_result(grid.columns[*column].password ? std::u16string(stored.size(), u'*') : stored,
+        return text_result(grid.columns()[*column].password ? std::u16string(stored.size(), u'*') : stored,
                            value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* description) override {
@@ -383,7 +383,7 @@ class GridRowObject final : public GridPart {
             const auto column = column_of(child);
             if (!column)
                 return E_INVALIDARG;
-            const GridColumn& shown = grid.columns[*column];
+            const GridColumn& shown = grid.columns()[*column];
             if (current == CellRef{row_, *column})
                 flags |= STATE_SYSTEM_SELECTED | (grid_focused(*host()) ? STATE_SYSTEM_FOCUSED : 0);
             if (shown.password)
@@ -435,7 +435,7 @@ class GridRowObject final : public GridPart {
         empty_variant(end);
         if (!host())
             return grid_gone;
-        const long columns = static_cast<long>(host()->accessible_grid().columns.size());
+        const long columns = static_cast<long>(host()->accessible_grid().columns().size());
         long target = 0;
         if (is_self(start)) {
             if (direction == NAVDIR_FIRSTCHILD)
@@ -461,7 +461,7 @@ class GridRowObject final : public GridPart {
         if (!host())
             return grid_gone;
         const POINT point{x, y};
-        for (std::size_t column = 0; column < host()->accessible_grid().columns.size(); ++column) {
+        for (std::size_t column = 0; column < host()->accessible_grid().columns().size(); ++column) {
             const RECT cell = host()->cell_on_screen({row_, column});
             if (PtInRect(&cell, point)) {
                 set_number(child, static_cast<long>(column) + 1);
@@ -475,14 +475,14 @@ class GridRowObject final : public GridPart {
     std::optional<std::size_t> column_of(const VARIANT& child) const {
         const auto number = child_number(child);
         if (!number || !host() || *number < 1 ||
-            static_cast<std::size_t>(*number) > host()->accessible_grid().columns.size())
+            static_cast<std::size_t>(*number) > host()->accessible_grid().columns().size())
             return std::nullopt;
         return static_cast<std::size_t>(*number - 1);
     }
 
     RECT row_rect() const {
         RECT row{};
-        for (std::size_t column = 0; column < host()->accessible_grid().columns.size(); ++column) {
+        for (std::size_t column = 0; column < host()->accessible_grid().columns().size(); ++column) {
             const RECT cell = host()->cell_on_screen({row_, column});
             UnionRect(&row, &row, &cell);
         }
@@ -623,7 +623,7 @@ class GridTableObject final : public GridPart {
         const TAdvColumnGrid& grid = host()->accessible_grid();
         const POINT point{x, y};
         for (std::size_t row = 0; row < grid.visible_rows(); ++row)
-            for (std::size_t column = 0; column < grid.columns.size(); ++column) {
+            for (std::size_t column = 0; column < grid.columns().size(); ++column) {
                 const RECT cell = host()->cell_on_screen({row, column});
                 if (PtInRect(&cell, point)) {
                     set_object(child, new_row(link_, row));

@@ -491,8 +491,12 @@ class EditPeer : public NativePeer {
 
     void sync(Property what) override {
         NativePeer::sync(what);
+        if (!hwnd())
+            return;
         if (what == Property::read_only)
-            apply_modes();
+            apply_read_only();
+        else if (what == Property::password)
+            apply_password();
     }
 
     void on_command(WORD code) override {
@@ -527,8 +531,13 @@ class EditPeer : public NativePeer {
     static bool is_chooser_key_message(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_chooser_key(UINT message, WPARAM wparam);
 
-    void apply_modes() {
+    void apply_read_only() {
         check(SendMessageW(hwnd(), EM_SETREADONLY, edit_.read_only(), 0), "EM_SETREADONLY");
+        invalidate();
+    }
+
+    void apply_password() {
+        // No result to check: the message returns nothing.
         SendMessageW(hwnd(), EM_SETPASSWORDCHAR, edit_.password() ? L'*' : 0, 0);
         invalidate();
     }
