@@ -9,7 +9,7 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
     set_content_size(758 - frame_width, 815 - frame_height);
     Panel5.set_align(ui::Align::client);
 
-    const ui::Font heading{u"MS Sans Serif", -13, true, false};
+    const ui::Font heading{.name = u"MS Sans Serif", .height = -13, .bold = true};
     Label14.set_font(heading);
     Label15.set_font(heading);
 

@@ -13,20 +13,20 @@ constexpr std::size_t minimum_database_files = 5;
 }  // namespace
 
 void configure_user_grid(ui::TAdvColumnGrid& grid) {
-    grid.set_font({u"Tahoma", -11, false, false});
+    grid.set_font({.name = u"Tahoma", .height = -11});
     grid.set_row_height(23);
     grid.set_columns({
-        {20, ui::colors::window, ui::colors::red, true, false, false},
-        {107, ui::colors::window, ui::colors::black, false, false, false},
-        {82, ui::colors::window, ui::colors::black, false, true, false},
-        {300, ui::colors::button_face, ui::colors::grey, false, false, true},
+        {.width = 20, .color = ui::colors::window, .font_color = ui::colors::red, .bold = true},
+        {.width = 107, .color = ui::colors::window, .font_color = ui::colors::black},
+        {.width = 82, .color = ui::colors::window, .font_color = ui::colors::black, .password = true},
+        {.width = 300, .color = ui::colors::button_face, .font_color = ui::colors::grey, .read_only = true},
     });
     grid.set_column_titles({u"Markering", u"Zorvex gebruiker", u"Wachtwoord", u"Movra gebruiker sleutel"});
 }
 
 PracticeWindow::PracticeWindow(std::string name, Platform& platform, ui::Dialogs& dialogs, ProgramKind kind)
     : Form(std::move(name)), platform_(platform), dialogs_(dialogs), kind_(kind) {
-    set_font({u"MS Sans Serif", -11, false, false});
+    set_font({.name = u"MS Sans Serif", .height = -11});
     Panel1.set_align(ui::Align::top);
     Panel1.set_bounds({0, 0, 0, 41});
     Panel1.caption_left = true;

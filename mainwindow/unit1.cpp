@@ -11,7 +11,7 @@ constexpr int edit_left = 160;
 constexpr int wide_edit = 557;
 constexpr int edit_height = 21;
 
-ui::Font heading_font() { return {u"MS Sans Serif", ui::font_height_for_points(10), true, false}; }
+ui::Font heading_font() { return {.name = u"MS Sans Serif", .height = ui::font_height_for_points(10), .bold = true}; }
 
 }  // namespace
 
@@ -74,7 +74,7 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
     Label12.set_font(heading_font());
     StaticText1.set_text(u"i");
     StaticText1.set_bounds({12, 40, 42, 45});
-    StaticText1.set_font({u"MS Sans Serif", ui::font_height_for_points(18), true, true});
+    StaticText1.set_font({.name = u"MS Sans Serif", .height = ui::font_height_for_points(18), .bold = true, .italic = true});
     StaticText1.set_font_color(ui::colors::navy);
     StaticText1.set_hint(u"installatie gegevens");
     ed_progmap.set_bounds({edit_left, 40, wide_edit, edit_height});
@@ -146,8 +146,11 @@ void TForm1::ed_progmapClick() {
 void TForm1::ed_databasenaamClick() {
     std::u16string folder = ed_databasenaam.text();
     if (!platform_.files.folder_exists(folder)) folder.clear();
-    const ui::FolderBrowse browse{u"Selecteer map", u"c:\\", folder,
-                                  ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
+    const ui::FolderBrowse browse{
+        .title = u"Selecteer map",
+        .root = u"c:\\",
+        .start = folder,
+        .flags = ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
     if (auto chosen = dialogs_.browse_for_folder(browse)) folder = std::move(*chosen);
     ed_databasenaam.set_text(folder);
 }

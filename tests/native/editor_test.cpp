@@ -62,8 +62,8 @@ TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
 TEST_F(EditorTest, GridDrawsInTahomaEightPointsLikeTheInstallers) {
     start();
     EXPECT_EQ(form->AdvColumnGrid1.font(),
-              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false}));
-    EXPECT_EQ(form->ed_praktijknaam.font(), (ui::Font{u"MS Sans Serif", -11, false, false}));
+              (ui::Font{.name = u"Tahoma", .height = ui::font_height_for_points(8)}));
+    EXPECT_EQ(form->ed_praktijknaam.font(), (ui::Font{.name = u"MS Sans Serif", .height = -11}));
 }
 
 TEST_F(EditorTest, ReadsAndWritesTheMovraFolderWhateverIsRegistered) {

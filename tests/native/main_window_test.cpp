@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, TableRulesActOnTheCurrentCellOfARangeSelection) {
 TEST_F(MainWindowTest, GridDrawsInTahomaEightPoints) {
     start();
     EXPECT_EQ(form->AdvColumnGrid1.font(),
-              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false}));
+              (ui::Font{.name = u"Tahoma", .height = ui::font_height_for_points(8)}));
     EXPECT_EQ(form->ed_praktijknaam.font().name, u"MS Sans Serif") << "the edits keep the window's font";
 }
 

@@ -12,12 +12,12 @@
 namespace movra::ui {
 namespace {
 
-const Font tahoma{u"Tahoma", -11, false, false};
-const Font sans{u"MS Sans Serif", -11, false, false};
+const Font tahoma{.name = u"Tahoma", .height = -11};
+const Font sans{.name = u"MS Sans Serif", .height = -11};
 
 TEST(WidgetFont, OwnFontSurvivesMovingToAnotherParentAndAParentsFontIsFollowed) {
     Panel first(nullptr, "first");
-    first.set_font({u"Arial", -13, false, false});
+    first.set_font({.name = u"Arial", .height = -13});
     Panel second(nullptr, "second");
     second.set_font(sans);
     Edit follower(&first, "follower");
@@ -29,7 +29,7 @@ TEST(WidgetFont, OwnFontSurvivesMovingToAnotherParentAndAParentsFontIsFollowed) 
     EXPECT_EQ(follower.font(), sans) << "a widget without a font of its own takes its new parent's";
     EXPECT_EQ(own.font(), tahoma);
 
-    second.set_font({u"Verdana", -12, true, false});
+    second.set_font({.name = u"Verdana", .height = -12, .bold = true});
     EXPECT_EQ(follower.font().name, u"Verdana") << "and follows it";
     EXPECT_EQ(own.font(), tahoma);
 }
@@ -59,7 +59,7 @@ class GridSelection : public ::testing::Test {
     int changes = 0;
 
     GridSelection() {
-        grid.set_columns({{20}, {107}, {82, colors::window, colors::black, false, true, false}, {300}});
+        grid.set_columns({{.width = 20}, {.width = 107}, {.width = 82, .color = colors::window, .font_color = colors::black, .password = true}, {.width = 300}});
         grid.OnClickCell = [this](std::size_t row, std::size_t column) { clicks.push_back({row, column}); };
         grid.OnCellsChanged = [this] { ++changes; };
     }

@@ -64,14 +64,14 @@ struct DpiForm : Form {
         ok.set_bounds({240, 8, 75, 25});
         info.set_text(u"i");
         info.set_bounds({330, 8, 42, 45});
-        info.set_font({u"MS Sans Serif", font_height_for_points(18), true, true});
+        info.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
 
         grid.set_bounds({8, 8, 300, 150});
-        grid.set_font({u"Tahoma", -11, false, false});
+        grid.set_font({.name = u"Tahoma", .height = -11});
         grid.set_columns({
-            {20, colors::window, colors::red, true, false, false},
-            {107, colors::window, colors::black, false, false, false},
-            {82, colors::window, colors::black, false, false, false},
+            {.width = 20, .color = colors::window, .font_color = colors::red, .bold = true},
+            {.width = 107, .color = colors::window, .font_color = colors::black},
+            {.width = 82, .color = colors::window, .font_color = colors::black},
         });
         pages.set_bounds({320, 8, 200, 100});
         sheet.set_align(Align::client);

@@ -49,7 +49,7 @@ struct TestForm : Form {
         banner.set_bounds({0, 0, 0, 41});
         banner.caption_left = true;
         banner.set_text(u"   Banner");
-        banner.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
+        banner.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(10), .bold = true});
         banner.set_font_color(colors::green);
         strip.set_align(Align::bottom);
         strip.set_bounds({0, 0, 0, 5});
@@ -74,17 +74,17 @@ struct TestForm : Form {
         off.set_enabled(false);
         info.set_text(u"i");
         info.set_bounds({400, 8, 42, 45});
-        info.set_font({u"MS Sans Serif", font_height_for_points(18), true, true});
+        info.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
         info.set_font_color(colors::navy);
         info.set_hint(u"uitleg");
 
         grid.set_bounds({8, 8, 440, 204});
-        grid.set_font({u"Tahoma", -11, false, false});
+        grid.set_font({.name = u"Tahoma", .height = -11});
         grid.set_columns({
-            {20, colors::window, colors::red, true, false, false},
-            {107, colors::window, colors::black, false, false, false},
-            {82, colors::window, colors::black, false, true, false},
-            {200, colors::button_face, colors::grey, false, false, true},
+            {.width = 20, .color = colors::window, .font_color = colors::red, .bold = true},
+            {.width = 107, .color = colors::window, .font_color = colors::black},
+            {.width = 82, .color = colors::window, .font_color = colors::black, .password = true},
+            {.width = 200, .color = colors::button_face, .font_color = colors::grey, .read_only = true},
         });
         grid.set_hint(u"rooster");
         pages.set_bounds({460, 8, 230, 120});
@@ -605,7 +605,7 @@ TEST_F(Win32Widgets, FontsComeFromTheWidgets) {
         EXPECT_EQ(font.lfWeight, c.weight);
         EXPECT_EQ(font.lfItalic != 0, c.italic);
     }
-    form.name.set_font({u"Tahoma", -13, true, false});
+    form.name.set_font({.name = u"Tahoma", .height = -13, .bold = true});
     const LOGFONTW changed = font_of(native_window(form.name));
     EXPECT_EQ(std::wstring(changed.lfFaceName), L"Tahoma");
     EXPECT_EQ(changed.lfHeight, -13);
@@ -1051,7 +1051,7 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
               caption_pixels(renamed->font, L"Naam en adres", width, height, colors::red, upper_color));
 
     // Another font: measured and drawn in it.
-    form.label.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
+    form.label.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(10), .bold = true});
     pump(40);
     const auto bold = win32::drawn_area(form.label);
     ASSERT_TRUE(bold);

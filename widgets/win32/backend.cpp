@@ -38,7 +38,12 @@ class FormPeer : public NativePeer {
         // Until the window exists its monitor is unknown: the primary screen's DPI sizes it first, and a
         // window that lands on a monitor with another is sized again before anything is drawn.
         set_dpi(system_dpi());
-        create_window(form_class, form_style, form_ex_style, owner, native_rect(), true, nullptr);
+        create_window({.class_name = form_class,
+                       .style = form_style,
+                       .ex_style = form_ex_style,
+                       .own_class = true,
+                       .parent = owner},
+                      native_rect(), nullptr);
         if (const Dpi actual = window_dpi(hwnd()); actual != dpi()) {
             set_dpi(actual);
             place();

@@ -34,7 +34,10 @@ class ContainerPeer : public NativePeer {
         // label is no second click.
         register_own_class(container_class, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_ARROW);
         // Tab navigation descends into panels only when they say they hold controls.
-        create(container_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true);
+        create({.class_name = container_class,
+                .style = WS_CLIPCHILDREN,
+                .ex_style = WS_EX_CONTROLPARENT,
+                .own_class = true});
         initialize();
     }
 
@@ -126,7 +129,7 @@ class TabSheetPeer : public ContainerPeer {
 class PageControlPeer : public NativePeer {
   public:
     explicit PageControlPeer(PageControl& pages) : NativePeer(pages), pages_(pages) {
-        create(WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, false);
+        create({.class_name = WC_TABCONTROLW, .style = WS_CLIPCHILDREN, .ex_style = WS_EX_CONTROLPARENT});
         initialize();
     }
 
@@ -407,7 +410,7 @@ class LabelPeer : public DrawnPeer {
 class ButtonPeer : public NativePeer {
   public:
     explicit ButtonPeer(Button& button) : NativePeer(button) {
-        create(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, false);
+        create({.class_name = L"BUTTON", .style = BS_PUSHBUTTON | WS_TABSTOP});
         initialize();
     }
 
@@ -449,7 +452,8 @@ class StaticTextPeer : public NativePeer {
   public:
     explicit StaticTextPeer(StaticText& text) : NativePeer(text) {
         // A tab stop: what its click opens must be reachable from the keyboard too.
-        create(L"STATIC", WS_TABSTOP | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
+        create({.class_name = L"STATIC",
+                .style = WS_TABSTOP | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN});
         initialize();
     }
 
@@ -479,10 +483,10 @@ class EditPeer : public NativePeer {
   public:
     explicit EditPeer(Edit& edit) : NativePeer(edit), edit_(edit) {
         // The modes go in with the window; changing them afterwards would repaint a window not yet drawn.
-        create(L"EDIT",
-               WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | (edit.read_only() ? ES_READONLY : 0) |
-                   (edit.password() ? ES_PASSWORD : 0),
-               WS_EX_CLIENTEDGE, false);
+        const DWORD modes = (edit.read_only() ? ES_READONLY : 0) | (edit.password() ? ES_PASSWORD : 0);
+        create({.class_name = L"EDIT",
+                .style = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | modes,
+                .ex_style = WS_EX_CLIENTEDGE});
         // A password edit of the common controls masks with dots; ours show stars.
         if (edit.password())
             SendMessageW(hwnd(), EM_SETPASSWORDCHAR, L'*', 0);
@@ -549,7 +553,7 @@ class SplitterPeer : public NativePeer {
   public:
     explicit SplitterPeer(Splitter& splitter) : NativePeer(splitter), splitter_(splitter) {
         register_own_class(splitter_class, 0, IDC_ARROW);
-        create(splitter_class, 0, 0, true);
+        create({.class_name = splitter_class, .own_class = true});
         initialize();
     }
 
@@ -607,7 +611,7 @@ class StatusBarPeer : public NativePeer {
   public:
     explicit StatusBarPeer(StatusBar& bar) : NativePeer(bar) {
         // The layout places it; left to itself it would jump to its parent's bottom edge.
-        create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | SBARS_SIZEGRIP, 0, false);
+        create({.class_name = STATUSCLASSNAMEW, .style = CCS_NOPARENTALIGN | CCS_NORESIZE | SBARS_SIZEGRIP});
         initialize();
     }
 };
@@ -617,8 +621,9 @@ LRESULT read_only_log_dialog_code(LRESULT code);
 class MemoPeer : public NativePeer {
   public:
     explicit MemoPeer(Memo& memo) : NativePeer(memo), memo_(memo) {
-        create(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_LEFT,
-               WS_EX_CLIENTEDGE, false);
+        create({.class_name = L"EDIT",
+                .style = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_LEFT,
+                .ex_style = WS_EX_CLIENTEDGE});
         // Without this a multi-line edit stops at 32K characters.
         SendMessageW(hwnd(), EM_SETLIMITTEXT, 0, 0);
         initialize();
@@ -681,8 +686,9 @@ class RichEditPeer : public NativePeer {
   public:
     explicit RichEditPeer(RichEdit& rich) : NativePeer(rich), rich_(rich) {
         load_rich_edit();
-        create(RICHEDIT_CLASSW, WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich),
-               WS_EX_CLIENTEDGE, false);
+        create({.class_name = RICHEDIT_CLASSW,
+                .style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich),
+                .ex_style = WS_EX_CLIENTEDGE});
         initialize();
         apply_colour();
         apply_zoom();

@@ -29,7 +29,10 @@ class GridPeer : public NativePeer, private GridAccessHost {
   public:
     explicit GridPeer(TAdvColumnGrid& grid) : NativePeer(grid), grid_(grid), accessibility_(*this) {
         register_own_class(grid_class, CS_DBLCLKS, IDC_ARROW);
-        create(grid_class, WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, true);
+        create({.class_name = grid_class,
+                .style = WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN,
+                .ex_style = WS_EX_CLIENTEDGE,
+                .own_class = true});
         initialize();
         update_scroll_bar();
     }

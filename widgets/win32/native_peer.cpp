@@ -265,15 +265,15 @@ NativePeer* NativePeer::of(HWND window) {
     return hook ? hook->peer : nullptr;
 }
 
-void NativePeer::create_window(const wchar_t* class_name, DWORD style, DWORD ex_style, HWND parent,
-                               const Rect& rect, bool own_class, HMENU menu) {
-    own_class_ = own_class;
+void NativePeer::create_window(const CreateArgs& args, const Rect& rect, HMENU menu) {
+    own_class_ = args.own_class;
     // The text goes in with the window: a WM_SETTEXT afterwards would be one more round of messages.
     const std::wstring text = mirrors_text() ? movra::win32::wide(widget_.text()) : std::wstring();
-    HWND window = CreateWindowExW(ex_style, class_name, text.c_str(), style, rect.left, rect.top, rect.width,
-                                  rect.height, parent, menu, instance(), own_class ? this : nullptr);
+    HWND window = CreateWindowExW(args.ex_style, args.class_name, text.c_str(), args.style, rect.left,
+                                  rect.top, rect.width, rect.height, args.parent, menu, instance(),
+                                  args.own_class ? this : nullptr);
     check(window, "CreateWindowExW");
-    if (own_class)
+    if (args.own_class)
         return;  // WM_NCCREATE has hooked it up already
     window_.reset(window);
     // Subclassed through its window procedure rather than with SetWindowSubclass, whose bookkeeping is a
@@ -287,12 +287,15 @@ void NativePeer::create_window(const wchar_t* class_name, DWORD style, DWORD ex_
     }
 }
 
-void NativePeer::create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class, HWND parent) {
+void NativePeer::create(const CreateArgs& args) {
     if (const NativePeer* parent_of_widget = parent_peer())
         dpi_ = parent_of_widget->dpi();
-    style |= WS_CHILD | WS_CLIPSIBLINGS | (shown() ? WS_VISIBLE : 0) | (widget_.enabled() ? 0 : WS_DISABLED);
-    create_window(class_name, style, ex_style, parent ? parent : native_parent(), native_rect(), own_class,
-                  reinterpret_cast<HMENU>(next_child_id()));
+    CreateArgs child = args;
+    child.style |=
+        WS_CHILD | WS_CLIPSIBLINGS | (shown() ? WS_VISIBLE : 0) | (widget_.enabled() ? 0 : WS_DISABLED);
+    if (!child.parent)
+        child.parent = native_parent();
+    create_window(child, native_rect(), reinterpret_cast<HMENU>(next_child_id()));
 }
 
 void NativePeer::initialize() {

@@ -92,14 +92,20 @@ class NativePeer : public Peer {
   protected:
     explicit NativePeer(Widget& widget);
 
-    // Creates the window: `own_class` for classes whose procedure is ours, otherwise a system control that
-    // gets subclassed. Children go into their parent widget's native window; `parent` overrides that. A
-    // peer that mirrors the widget's text creates its window with it.
-    void create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class,
-                HWND parent = nullptr);
-    // The bare creation, for top-level windows: the style is taken as given.
-    void create_window(const wchar_t* class_name, DWORD style, DWORD ex_style, HWND parent, const Rect& rect,
-                       bool own_class, HMENU menu);
+    // What a window is made of, named at the call: create({.class_name = L"EDIT", .style = ES_LEFT}).
+    struct CreateArgs {
+        const wchar_t* class_name = nullptr;
+        DWORD style = 0;
+        DWORD ex_style = 0;
+        // A class whose procedure is ours; otherwise a system control that gets subclassed.
+        bool own_class = false;
+        // Children go into their parent widget's native window unless this names another.
+        HWND parent = nullptr;
+    };
+    // Creates the child window. A peer that mirrors the widget's text creates its window with it.
+    void create(const CreateArgs& args);
+    // The bare creation, for top-level windows: the style is taken as given, the parent is the owner.
+    void create_window(const CreateArgs& args, const Rect& rect, HMENU menu);
     // Font and hint: what every window takes from its widget once it exists.
     void initialize();
     // For a form, whose DPI is known only once its window exists; children take their parent's.
