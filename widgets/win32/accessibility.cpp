@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
 
 namespace movra::ui::win32 {
@@ -24,14 +25,14 @@ const Oleacc* oleacc() {
         // Already initialised (S_FALSE) or in another mode: either way the thread can hand objects out.
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         if (HMODULE module = LoadLibraryW(L"oleacc.dll")) {
-            library.create_standard = reinterpret_cast<decltype(library.create_standard)>(
-                reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
-            library.lresult_from_object = reinterpret_cast<decltype(library.lresult_from_object)>(
-                reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
+            library.create_standard =
+                movra::win32::proc_address<decltype(library.create_standard)>(module, "CreateStdAccessibleObject");
+            library.lresult_from_object =
+                movra::win32::proc_address<decltype(library.lresult_from_object)>(module, "LresultFromObject");
         }
         if (HMODULE module = LoadLibraryW(L"oleaut32.dll"))
-            library.alloc_string = reinterpret_cast<decltype(library.alloc_string)>(
-                reinterpret_cast<void*>(GetProcAddress(module, "SysAllocStringLen")));
+            library.alloc_string =
+                movra::win32::proc_address<decltype(library.alloc_string)>(module, "SysAllocStringLen");
         return library;
     }();
     return loaded.create_standard && loaded.lresult_from_object && loaded.alloc_string ? &loaded : nullptr;

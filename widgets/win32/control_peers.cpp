@@ -472,11 +472,7 @@ class StaticTextPeer : public NativePeer {
             widget().user_click();
     }
 
-    HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
-        set_background_color(dc, colorref(shown_background(widget().color())));
-        return background_brush();
-    }
+    HBRUSH on_ctlcolor(HDC dc) override { return paint_in_widget_colors(dc); }
 };
 
 class EditPeer : public NativePeer {
@@ -510,11 +506,7 @@ class EditPeer : public NativePeer {
             edit_.user_focus();
     }
 
-    HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
-        set_background_color(dc, colorref(shown_background(widget().color())));
-        return background_brush();
-    }
+    HBRUSH on_ctlcolor(HDC dc) override { return paint_in_widget_colors(dc); }
 
   protected:
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
@@ -636,11 +628,7 @@ class MemoPeer : public NativePeer {
             mirror();
     }
 
-    HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
-        set_background_color(dc, colorref(shown_background(widget().color())));
-        return background_brush();
-    }
+    HBRUSH on_ctlcolor(HDC dc) override { return paint_in_widget_colors(dc); }
 
   protected:
     bool mirrors_text() const override { return false; }

@@ -521,6 +521,12 @@ HBRUSH NativePeer::background_brush() {
     return brush_.get();
 }
 
+HBRUSH NativePeer::paint_in_widget_colors(HDC dc) {
+    set_text_color(dc, colorref(shown_text(widget_.font_color(), widget_.color())));
+    set_background_color(dc, colorref(shown_background(widget_.color())));
+    return background_brush();
+}
+
 void NativePeer::colors_changed() {
     brush_.reset();
     for (Widget* child : widget_.children())

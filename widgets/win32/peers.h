@@ -78,7 +78,10 @@ class NativePeer : public Peer {
     // Notifications that the native parent receives from this peer's window and passes on.
     virtual void on_command(WORD /*code*/) {}
     virtual bool on_notify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+    // Null: the control paints in the system's colours.
     virtual HBRUSH on_ctlcolor(HDC /*dc*/) { return nullptr; }
+    // The answer of a control that paints in its widget's colours, as high contrast shows them.
+    HBRUSH paint_in_widget_colors(HDC dc);
 
     // A peer without a window of its own, drawn by its parent's window.
     virtual bool windowless() const { return false; }
