@@ -29,8 +29,8 @@ PracticeWindow::PracticeWindow(std::string name, Platform& platform, ui::Dialogs
     set_font({.name = u"MS Sans Serif", .height = -11});
     Panel1.set_align(ui::Align::top);
     Panel1.set_bounds({0, 0, 0, 41});
-    Panel1.caption_left = true;
-    Panel1.announces_caption = true;
+    Panel1.set_caption_left(true);
+    Panel1.set_announces_caption(true);
     Panel1.set_text(u"   Zorvex ----- Movra");
     Panel4.set_align(ui::Align::bottom);
     Panel4.set_bounds({0, 0, 0, 5});

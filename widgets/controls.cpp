@@ -5,6 +5,11 @@
 
 namespace movra::ui {
 
+void Panel::set_caption_left(bool left) {
+    caption_left_ = left;
+    changed(Property::caption_alignment);
+}
+
 Label::Label(Widget* parent, std::string name, std::u16string caption, int left, int top)
     : Widget(parent, std::move(name)) {
     set_text(std::move(caption));

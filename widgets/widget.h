@@ -70,7 +70,8 @@ enum class Property {
     content,
     columns,
     current,
-    caption_color
+    caption_color,
+    caption_alignment
 };
 
 class Widget;

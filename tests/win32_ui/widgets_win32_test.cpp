@@ -47,7 +47,7 @@ struct TestForm : Form {
 
         banner.set_align(Align::top);
         banner.set_bounds({0, 0, 0, 41});
-        banner.caption_left = true;
+        banner.set_caption_left(true);
         banner.set_text(u"   Banner");
         banner.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(10), .bold = true});
         banner.set_font_color(colors::green);

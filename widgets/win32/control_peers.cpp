@@ -92,15 +92,19 @@ class PanelPeer : public ContainerPeer {
 
     void sync(Property what) override {
         ContainerPeer::sync(what);
-        if (what == Property::text && hwnd())
-            announce_name_change(hwnd(), panel_.announces_caption);
+        if (!hwnd())
+            return;
+        if (what == Property::text)
+            announce_name_change(hwnd(), panel_.announces_caption());
+        else if (what == Property::caption_alignment)
+            invalidate();
     }
 
   protected:
     std::optional<LRESULT> accessible_object(WPARAM wparam, LPARAM object) override;
 
   private:
-    bool caption_left() const override { return panel_.caption_left; }
+    bool caption_left() const override { return panel_.caption_left(); }
     Panel& panel_;
 };
 
