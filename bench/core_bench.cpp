@@ -148,7 +148,7 @@ void BM_WindowLoadAndSaveUsers(benchmark::State& state) {
     machine.add_users_file(state.range(0));
     ui::RecordingDialogs dialogs;
     ui::Application application(dialogs);
-    TForm1 form(machine.platform);
+    TForm1 form(machine.platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -177,7 +177,7 @@ void BM_EditorSaveIdenticalUsers(benchmark::State& state) {
     Machine machine;
     ui::RecordingDialogs dialogs;
     ui::Application application(dialogs);
-    editor::TForm1 form(machine.platform);
+    editor::TForm1 form(machine.platform, dialogs);
     application.run();
     form.ed_praktijknaam.user_type(u"Praktijk");
     form.ed_databasenaam.set_text(u"C:\\zorvex");

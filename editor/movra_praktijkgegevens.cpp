@@ -15,6 +15,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::Application application(dialogs);
     ui::set_palette_source(&machine.system, ui::win32::system_color);
     application.title = u"Movra_praktijkgegevens";
-    editor::TForm1 form1(machine.platform);
+    editor::TForm1 form1(machine.platform, dialogs);
     return application.run();
 }

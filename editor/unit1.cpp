@@ -2,14 +2,14 @@
 
 namespace movra::editor {
 
-TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKind::editor) {
+TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
+    : PracticeWindow("Form1", platform, dialogs, ProgramKind::editor) {
     set_text(u"Movra Praktijkgegevens  v1.0a");
     set_bounds({0, 0, 833, 615});
-    content_width = 758 - frame_width;
-    content_height = 815 - frame_height;
+    set_content_size(758 - frame_width, 815 - frame_height);
     Panel5.set_align(ui::Align::client);
 
-    const ui::Font heading{u"MS Sans Serif", -13, true, false};
+    const ui::Font heading{.name = u"MS Sans Serif", .height = -13, .bold = true};
     Label14.set_font(heading);
     Label15.set_font(heading);
 

@@ -7,7 +7,7 @@ namespace movra::editor {
 
 class TForm1 : public PracticeWindow {
 public:
-    explicit TForm1(Platform& platform);
+    TForm1(Platform& platform, ui::Dialogs& dialogs);
 
     ui::Panel Panel5{&TabSheet1, "Panel5"};
 

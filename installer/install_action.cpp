@@ -12,7 +12,7 @@ bool TForm1::register_plugin() {
                                              [this] { Form3->Memo1.append(u"Registry."); }) &&
                             write_plugin_key(registry, RegRoot::local_machine, context);
     if (!registered) {
-        ui::Application::instance().dialogs().message_dialog(
+        dialogs_.message_dialog(
             context.melding_sleutel_nietok, ui::DialogIcon::error,
             {ui::DialogButton::ok, ui::DialogButton::cancel});
         ui::Application::instance().terminate();
@@ -26,7 +26,7 @@ void TForm1::inserttoregbtnClick() {
     progress.clear();
     progress.append(u"Start installatie.");
     if (!host_installed(platform_.registry, context)) {
-        ui::Application::instance().dialogs().message_dialog(
+        dialogs_.message_dialog(
             context.melding_nietok, ui::DialogIcon::information,
             {ui::DialogButton::ok, ui::DialogButton::cancel});
         return;

@@ -10,17 +10,18 @@ constexpr int edit_left = 160;
 constexpr int wide_edit = 557;
 constexpr int edit_height = 21;
 
-ui::Font heading_font() { return {u"MS Sans Serif", ui::font_height_for_points(10), true, false}; }
+ui::Font heading_font() { return {.name = u"MS Sans Serif", .height = ui::font_height_for_points(10), .bold = true}; }
 
 }  // namespace
 
-TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKind::installer) {
+TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
+    : PracticeWindow("Form1", platform, dialogs, ProgramKind::installer) {
     set_text(u"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a");
     set_bounds({0, 0, 850, 854});
 
     Button1.set_text(u"Help");
     Button1.set_bounds({0, 6, 75, 25});
-    Button1.anchor_right = 12;
+    Button1.set_anchor_right(12);
 
     Panel6.set_align(ui::Align::top);
     Panel6.set_bounds({0, 0, 0, 200});
@@ -31,8 +32,7 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     Splitter2.set_align(ui::Align::bottom);
     Splitter2.set_bounds({0, 0, 0, 2});
     Panel3.set_align(ui::Align::client);
-    content_width = 758 - frame_width;
-    content_height = 815 - frame_height;
+    set_content_size(758 - frame_width, 815 - frame_height);
 
     // Practice panel: one column of edits, in tab order.
     Label14.set_font(heading_font());
@@ -73,7 +73,7 @@ TForm1::TForm1(Platform& platform) : PracticeWindow("Form1", platform, ProgramKi
     Label12.set_font(heading_font());
     StaticText1.set_text(u"i");
     StaticText1.set_bounds({12, 40, 42, 45});
-    StaticText1.set_font({u"MS Sans Serif", ui::font_height_for_points(18), true, true});
+    StaticText1.set_font({.name = u"MS Sans Serif", .height = ui::font_height_for_points(18), .bold = true, .italic = true});
     StaticText1.set_font_color(ui::colors::navy);
     StaticText1.set_hint(u"installatie gegevens");
     ed_progmap.set_bounds({edit_left, 40, wide_edit, edit_height});
@@ -136,7 +136,7 @@ void TForm1::StaticText1Click() {
 }
 
 void TForm1::ed_progmapClick() {
-    if (auto chosen = ui::Application::instance().dialogs().select_directory(context.progpad))
+    if (auto chosen = dialogs_.select_directory(context.progpad))
         context.progpad = std::move(*chosen);
     apply_chosen_program_folder(context);
     ed_progmap.set_text(context.progpad);
@@ -145,9 +145,12 @@ void TForm1::ed_progmapClick() {
 void TForm1::ed_databasenaamClick() {
     std::u16string folder = ed_databasenaam.text();
     if (!platform_.files.folder_exists(folder)) folder.clear();
-    const ui::FolderBrowse browse{u"Selecteer map", u"c:\\", folder,
-                                  ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
-    if (auto chosen = ui::Application::instance().dialogs().browse_for_folder(browse)) folder = std::move(*chosen);
+    const ui::FolderBrowse browse{
+        .title = u"Selecteer map",
+        .root = u"c:\\",
+        .start = folder,
+        .flags = ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
+    if (auto chosen = dialogs_.browse_for_folder(browse)) folder = std::move(*chosen);
     ed_databasenaam.set_text(folder);
 }
 
@@ -171,7 +174,7 @@ void TForm1::report_duplicate(std::size_t row, std::size_t others) {
     const std::string number = std::to_string(row);
     // One message per ordered pair: the row's number once for each other row of the same name.
     for (std::size_t pair = 0; pair < others; ++pair)
-        ui::Application::instance().dialogs().show_message(u"dubbel :" + std::u16string(number.begin(), number.end()));
+        dialogs_.show_message(u"dubbel :" + std::u16string(number.begin(), number.end()));
 }
 
 std::u16string TForm1::duplicates_refusal() const {

@@ -8,7 +8,7 @@ namespace movra {
 
 class TForm1 : public PracticeWindow {
 public:
-    explicit TForm1(Platform& platform);
+    TForm1(Platform& platform, ui::Dialogs& dialogs);
 
     ui::Button Button1{&Panel1, "Button1"};
 

@@ -17,7 +17,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     ui::Application application(dialogs);
     ui::set_palette_source(&machine.system, ui::win32::system_color);
     application.title = u"movra_install";
-    TForm1 form1(machine.platform);
+    TForm1 form1(machine.platform, dialogs);
     TForm2 form2;
     TForm3 form3;
     form1.set_windows(form2, form3);

@@ -13,24 +13,24 @@ constexpr std::size_t minimum_database_files = 5;
 }  // namespace
 
 void configure_user_grid(ui::TAdvColumnGrid& grid) {
-    grid.set_font({u"Tahoma", -11, false, false});
-    grid.row_height = 23;
-    grid.columns = {
-        {20, ui::colors::window, ui::colors::red, true, false, false},
-        {107, ui::colors::window, ui::colors::black, false, false, false},
-        {82, ui::colors::window, ui::colors::black, false, true, false},
-        {300, ui::colors::button_face, ui::colors::grey, false, false, true},
-    };
-    grid.column_titles = {u"Markering", u"Zorvex gebruiker", u"Wachtwoord", u"Movra gebruiker sleutel"};
+    grid.set_font({.name = u"Tahoma", .height = -11});
+    grid.set_row_height(23);
+    grid.set_columns({
+        {.width = 20, .color = ui::colors::window, .font_color = ui::colors::red, .bold = true},
+        {.width = 107, .color = ui::colors::window, .font_color = ui::colors::black},
+        {.width = 82, .color = ui::colors::window, .font_color = ui::colors::black, .password = true},
+        {.width = 300, .color = ui::colors::button_face, .font_color = ui::colors::grey, .read_only = true},
+    });
+    grid.set_column_titles({u"Markering", u"Zorvex gebruiker", u"Wachtwoord", u"Movra gebruiker sleutel"});
 }
 
-PracticeWindow::PracticeWindow(std::string name, Platform& platform, ProgramKind kind)
-    : Form(std::move(name)), platform_(platform), kind_(kind) {
-    set_font({u"MS Sans Serif", -11, false, false});
+PracticeWindow::PracticeWindow(std::string name, Platform& platform, ui::Dialogs& dialogs, ProgramKind kind)
+    : Form(std::move(name)), platform_(platform), dialogs_(dialogs), kind_(kind) {
+    set_font({.name = u"MS Sans Serif", .height = -11});
     Panel1.set_align(ui::Align::top);
     Panel1.set_bounds({0, 0, 0, 41});
-    Panel1.caption_left = true;
-    Panel1.announces_caption = true;
+    Panel1.set_caption_left(true);
+    Panel1.set_announces_caption(true);
     Panel1.set_text(u"   Zorvex ----- Movra");
     Panel4.set_align(ui::Align::bottom);
     Panel4.set_bounds({0, 0, 0, 5});
@@ -83,7 +83,7 @@ void PracticeWindow::FormCreate() { run_ok = true; }
 
 void PracticeWindow::FormActivate() {
     if (!platform_.system.is_admin()) {
-        ui::Application::instance().dialogs().show_message(admin_message());
+        dialogs_.show_message(admin_message());
         ui::Application::instance().terminate();
     }
     set_min_size(758, 815);
@@ -186,18 +186,17 @@ std::size_t PracticeWindow::count_database_files(const std::u16string& folder) {
 }
 
 void PracticeWindow::save_practice_data() {
-    ui::Dialogs& dialogs = ui::Application::instance().dialogs();
     if (!check_unique_accounts()) {
-        dialogs.show_message(duplicates_refusal());
+        dialogs_.show_message(duplicates_refusal());
         return;
     }
     if (count_database_files(ed_databasenaam.text()) < minimum_database_files) {
-        dialogs.show_message(u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
+        dialogs_.show_message(u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
         return;
     }
     save_practice_files(platform_, context, practice_record(), AdvColumnGrid1.store());
     AdvColumnGrid1.cells_replaced();  // new user keys show
-    dialogs.show_message(u"Gegevens opgeslagen");
+    dialogs_.show_message(u"Gegevens opgeslagen");
 }
 
 }  // namespace movra

@@ -16,7 +16,8 @@ namespace movra {
 
 class PracticeWindow : public ui::Form {
 public:
-    PracticeWindow(std::string name, Platform& platform, ProgramKind kind);
+    // The dialogs are where the window asks and tells the user.
+    PracticeWindow(std::string name, Platform& platform, ui::Dialogs& dialogs, ProgramKind kind);
 
     ui::Panel Panel1{this, "Panel1"};
     ui::Panel Panel4{&Panel1, "Panel4"};
@@ -70,6 +71,7 @@ protected:
     virtual std::u16string duplicates_refusal() const = 0;
 
     Platform& platform_;
+    ui::Dialogs& dialogs_;
 
 private:
     void name_practice_edits();

@@ -52,14 +52,31 @@ void Application::terminate() {
     backend::quit();
 }
 
-void Application::handle_exception(std::exception_ptr error) {
+namespace {
+std::u16string message_of(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        dialogs_.show_message(from_utf8(e.what()));
+        return from_utf8(e.what());
     } catch (...) {
-        dialogs_.show_message(u"Onbekende fout");
+        return u"Onbekende fout";
     }
+}
+}  // namespace
+
+void Application::handle_exception(std::exception_ptr error) {
+    // The error box is modal: its message loop paints and sizes our windows, and a handler that failed once
+    // fails there again. One box at a time: a failure while it shows is the one it reports.
+    if (reporting_error_) return;
+    const std::u16string message = message_of(error);
+    reporting_error_ = true;
+    try {
+        dialogs_.show_message(message);
+    } catch (...) {
+        reporting_error_ = false;
+        throw;
+    }
+    reporting_error_ = false;
 }
 
 int Application::run() { return backend::run(*this); }

@@ -66,7 +66,8 @@ public:
     void terminate();
     bool terminated() const { return terminated_; }
 
-    // Shows the message of an exception that escaped an event handler.
+    // Shows the message of an exception that escaped an event handler; one that escapes while such a
+    // message shows is not shown on top of it.
     void handle_exception(std::exception_ptr error);
 
     // Shows the main form and runs the message loop until terminate() or the main form closes. Headless,
@@ -80,6 +81,7 @@ private:
     std::vector<Form*> forms_;
     Form* active_ = nullptr;
     bool terminated_ = false;
+    bool reporting_error_ = false;
 };
 
 }  // namespace movra::ui

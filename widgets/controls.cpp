@@ -5,6 +5,11 @@
 
 namespace movra::ui {
 
+void Panel::set_caption_left(bool left) {
+    caption_left_ = left;
+    changed(Property::caption_alignment);
+}
+
 Label::Label(Widget* parent, std::string name, std::u16string caption, int left, int top)
     : Widget(parent, std::move(name)) {
     set_text(std::move(caption));
@@ -27,7 +32,7 @@ void Edit::set_read_only(bool read_only) {
 
 void Edit::set_password(bool password) {
     password_ = password;
-    changed(Property::read_only);
+    changed(Property::password);
 }
 
 void Edit::set_text(std::u16string text) {

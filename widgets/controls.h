@@ -11,9 +11,15 @@ class Panel : public Widget {
 public:
     using Widget::Widget;
     // The caption is drawn left-aligned when set.
-    bool caption_left = false;
+    bool caption_left() const { return caption_left_; }
+    void set_caption_left(bool left);
     // A new caption is news a screen reader reads out at once (a banner that a check sets).
-    bool announces_caption = false;
+    bool announces_caption() const { return announces_caption_; }
+    void set_announces_caption(bool announces) { announces_caption_ = announces; }
+
+private:
+    bool caption_left_ = false;
+    bool announces_caption_ = false;
 };
 
 class Label : public Widget {

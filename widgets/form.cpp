@@ -18,26 +18,31 @@ Form::~Form() {
 }
 
 void Form::set_min_size(int width, int height) {
-    min_width = width;
-    min_height = height;
+    min_width_ = width;
+    min_height_ = height;
+    changed(Property::min_size);
     const Rect r = bounds();
     // A window smaller than its new minimum grows to it, as the window system would make it.
     if (r.width < width || r.height < height)
         set_bounds({r.left, r.top, std::max(r.width, width), std::max(r.height, height)});
-    else
-        changed(Property::bounds);
+}
+
+void Form::set_content_size(int width, int height) {
+    content_width_ = width;
+    content_height_ = height;
+    changed(Property::content_size);
 }
 
 void Form::set_bounds(Rect bounds) {
-    client_width = std::max(0, bounds.width - frame_width);
-    client_height = std::max(0, bounds.height - frame_height);
+    client_width_ = std::max(0, bounds.width - frame_width);
+    client_height_ = std::max(0, bounds.height - frame_height);
     Widget::set_bounds(bounds);
     realign();
 }
 
 void Form::set_client_size(int width, int height) {
-    client_width = width;
-    client_height = height;
+    client_width_ = width;
+    client_height_ = height;
     realign();
 }
 

@@ -12,11 +12,15 @@ public:
     ~Form() override;
 
     // Outer size of the window, as the layout gives it; the client area is what children use.
-    Rect client_rect() const override { return {0, 0, client_width, client_height}; }
-    int client_width = 0, client_height = 0;
-    int min_width = 0, min_height = 0;
+    Rect client_rect() const override { return {0, 0, client_width_, client_height_}; }
+    int client_width() const { return client_width_; }
+    int client_height() const { return client_height_; }
+    int min_width() const { return min_width_; }
+    int min_height() const { return min_height_; }
     // The content's own extent: smaller windows scroll.
-    int content_width = 0, content_height = 0;
+    int content_width() const { return content_width_; }
+    int content_height() const { return content_height_; }
+    void set_content_size(int width, int height);
     bool centered = true;
     // The button that Enter presses when the focus is on no push button, as in a dialog; none when null.
     Widget* default_button = nullptr;
@@ -43,6 +47,9 @@ public:
     bool was_activated() const { return was_activated_; }
 
 private:
+    int client_width_ = 0, client_height_ = 0;
+    int min_width_ = 0, min_height_ = 0;
+    int content_width_ = 0, content_height_ = 0;
     bool was_activated_ = false;
 };
 

@@ -8,6 +8,21 @@ TAdvColumnGrid::TAdvColumnGrid(Widget* parent, std::string name) : Widget(parent
     set_color(colors::window);
 }
 
+void TAdvColumnGrid::set_columns(std::vector<GridColumn> columns) {
+    columns_ = std::move(columns);
+    changed(Property::columns);
+}
+
+void TAdvColumnGrid::set_column_titles(std::vector<std::u16string> titles) {
+    column_titles_ = std::move(titles);
+    changed(Property::columns);
+}
+
+void TAdvColumnGrid::set_row_height(int height) {
+    row_height_ = height;
+    changed(Property::columns);
+}
+
 void TAdvColumnGrid::set_cell(std::size_t row, std::size_t column, std::u16string text) {
     cells_.set_cell(row, column, std::move(text));
     changed(Property::content);
@@ -31,13 +46,13 @@ void TAdvColumnGrid::set_current(CellRef cell) {
 }
 
 void TAdvColumnGrid::user_click_cell(std::size_t row, std::size_t column) {
-    if (!usable() || row >= visible_rows() || column >= columns.size()) return;
+    if (!usable() || row >= visible_rows() || column >= columns_.size()) return;
     set_current({row, column});
     OnClickCell.fire(row, column);
 }
 
 void TAdvColumnGrid::user_edit_cell(std::size_t row, std::size_t column, std::u16string text) {
-    if (!usable() || row >= visible_rows() || column >= columns.size() || columns[column].read_only) return;
+    if (!usable() || row >= visible_rows() || column >= columns_.size() || columns_[column].read_only) return;
     set_current({row, column});
     if (text == cells_.cell(row, column)) return;
     set_cell(row, column, std::move(text));
@@ -56,13 +71,13 @@ void TAdvColumnGrid::extend_selection(CellRef cell) {
 }
 
 void TAdvColumnGrid::user_select_to(std::size_t row, std::size_t column) {
-    if (!usable() || row >= visible_rows() || column >= columns.size()) return;
+    if (!usable() || row >= visible_rows() || column >= columns_.size()) return;
     extend_selection({row, column});
 }
 
 std::u16string TAdvColumnGrid::hint_at(CellRef cell, bool text_fits) const {
-    if (!HintShowCells || text_fits || cell.row >= visible_rows() || cell.column >= columns.size() ||
-        columns[cell.column].password)
+    if (!HintShowCells || text_fits || cell.row >= visible_rows() || cell.column >= columns_.size() ||
+        columns_[cell.column].password)
         return hint();
     const std::u16string& text = cells_.cell(cell.row, cell.column);
     return text.empty() ? hint() : text;

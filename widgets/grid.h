@@ -40,10 +40,14 @@ public:
     // White beyond the last column, as grids are.
     TAdvColumnGrid(Widget* parent, std::string name);
 
-    std::vector<GridColumn> columns;  // the visible ones; the store may hold more
+    // The visible columns; the store may hold more.
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    void set_columns(std::vector<GridColumn> columns);
     // What a screen reader calls each visible column's cells, as the captions above the grid do.
-    std::vector<std::u16string> column_titles;
-    int row_height = 23;
+    const std::vector<std::u16string>& column_titles() const { return column_titles_; }
+    void set_column_titles(std::vector<std::u16string> titles);
+    int row_height() const { return row_height_; }
+    void set_row_height(int height);
     bool HintShowCells = false;
 
     std::size_t visible_rows() const { return UserTable::shown_rows; }
@@ -90,6 +94,9 @@ public:
     void user_delete_key();
 
 private:
+    std::vector<GridColumn> columns_;
+    std::vector<std::u16string> column_titles_;
+    int row_height_ = 23;
     UserTable cells_;
     CellRef current_;
     CellRef anchor_;

@@ -95,6 +95,11 @@ void Widget::take_parent_font() {
         if (child->parent_font_) child->take_parent_font();
 }
 
+void Widget::set_anchor_right(int distance) {
+    anchor_right_ = distance;
+    if (parent_) parent_->realign();
+}
+
 void Widget::set_hint(std::u16string hint) {
     hint_ = std::move(hint);
     changed(Property::hint);
@@ -146,9 +151,9 @@ void Widget::realign() {
         }
     }
     for (Widget* child : children_) {
-        if (child->align_ != Align::none || child->anchor_right < 0) continue;
+        if (child->align_ != Align::none || child->anchor_right_ < 0) continue;
         Rect r = child->bounds_;
-        r.left = client_rect().right() - child->anchor_right - r.width;
+        r.left = client_rect().right() - child->anchor_right_ - r.width;
         place(child, r);
     }
     for (Widget* child : children_)

@@ -55,7 +55,24 @@ constexpr int font_height_for_points(int points) { return -(points * 96 + 36) / 
 enum class Align { none, top, bottom, left, right, client };
 
 // What changed, so that a peer copies only that to its native window.
-enum class Property { text, enabled, visible, bounds, color, font, hint, read_only, content, current, caption_color };
+enum class Property {
+    text,
+    enabled,
+    visible,
+    bounds,
+    min_size,
+    content_size,
+    color,
+    font,
+    hint,
+    read_only,
+    password,
+    content,
+    columns,
+    current,
+    caption_color,
+    caption_alignment
+};
 
 class Widget;
 
@@ -123,8 +140,10 @@ public:
     bool parent_font() const { return parent_font_; }
     const std::u16string& hint() const { return hint_; }
     void set_hint(std::u16string hint);
-    // Keeps a non-aligned widget this many pixels from its parent's right edge when the parent resizes.
-    int anchor_right = -1;
+    // Keeps a non-aligned widget this many pixels from its parent's right edge when the parent resizes;
+    // negative: not anchored.
+    int anchor_right() const { return anchor_right_; }
+    void set_anchor_right(int distance);
 
     int tab_order() const { return tab_order_; }
     void set_tab_order(int order) { tab_order_ = order; }
@@ -171,6 +190,7 @@ private:
     bool parent_font_ = true;
     std::u16string hint_;
     int tab_order_ = -1;
+    int anchor_right_ = -1;
     std::unique_ptr<Peer> peer_;
 };
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
 
 namespace movra {
@@ -16,10 +17,7 @@ using ShellExecuteFunction = decltype(&ShellExecuteW);
 ShellExecuteFunction shell_execute() {
     static const ShellExecuteFunction function = [] {
         const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
-        // Through a generic function pointer: FARPROC's own type does not convert without a warning.
-        return shell32 ? reinterpret_cast<ShellExecuteFunction>(
-                             reinterpret_cast<void (*)()>(GetProcAddress(shell32, "ShellExecuteW")))
-                       : nullptr;
+        return shell32 ? win32::proc_address<ShellExecuteFunction>(shell32, "ShellExecuteW") : nullptr;
     }();
     return function;
 }

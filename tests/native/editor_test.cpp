@@ -31,7 +31,7 @@ class EditorTest : public ::testing::Test, protected FakePlatform {
         add_host_database();
     }
     void start() {
-        form.emplace(platform);
+        form.emplace(platform, dialogs);
         application.run();
     }
     std::u16string cell(std::size_t row, std::size_t column) {
@@ -40,7 +40,7 @@ class EditorTest : public ::testing::Test, protected FakePlatform {
 };
 
 TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
-    form.emplace(platform);
+    form.emplace(platform, dialogs);
     EXPECT_EQ(form->text(), u"Movra Praktijkgegevens  v1.0a");
     EXPECT_EQ(form->bounds().width, 833);
     EXPECT_EQ(form->bounds().height, 615);
@@ -54,8 +54,8 @@ TEST_F(EditorTest, OpensAt615AndGrowsTo815HighAtItsFirstActivation) {
 TEST_F(EditorTest, GridDrawsInTahomaEightPointsLikeTheInstallers) {
     start();
     EXPECT_EQ(form->AdvColumnGrid1.font(),
-              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false}));
-    EXPECT_EQ(form->ed_praktijknaam.font(), (ui::Font{u"MS Sans Serif", -11, false, false}));
+              (ui::Font{.name = u"Tahoma", .height = ui::font_height_for_points(8)}));
+    EXPECT_EQ(form->ed_praktijknaam.font(), (ui::Font{.name = u"MS Sans Serif", .height = -11}));
 }
 
 TEST_F(EditorTest, ReadsAndWritesTheMovraFolderWhateverIsRegistered) {

@@ -69,7 +69,7 @@ class FaultTest : public MainWindowTest {
             start();
             return *form;
         }
-        editor_form.emplace(platform);
+        editor_form.emplace(platform, dialogs);
         application.run();
         return *editor_form;
     }

@@ -105,7 +105,7 @@ TEST_F(HostileInputTest, EditorRefusesAHundredThousandIdenticalNamesWithOneMessa
         bytes += line;
     files.add_file(users_path, bytes);
     files.add_file(settings_path, "De Linde\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
-    editor::TForm1 editor(platform);
+    editor::TForm1 editor(platform, dialogs);
     application.run();
     ASSERT_EQ(editor.AdvColumnGrid1.cell(99'999, col_name), u"Jan");
     const auto before = files.snapshot();

@@ -36,7 +36,7 @@ class MainWindowTest : public ::testing::Test, protected FakePlatform {
 
     // Program start: the three windows, then the message loop shows the main window.
     void start() {
-        form.emplace(platform);
+        form.emplace(platform, dialogs);
         report.emplace();
         progress.emplace();
         form->set_windows(*report, *progress);

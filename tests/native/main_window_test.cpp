@@ -17,8 +17,8 @@ TEST_F(MainWindowTest, HostInstalledGivesAGreenBannerAndTheInstallButton) {
     EXPECT_FALSE(form->Button2.enabled()) << "nothing loaded, nothing changed";
     EXPECT_TRUE(form->run_ok);
     EXPECT_EQ(form->ed_progmap.text(), u"C:\\Program Files (x86)");
-    EXPECT_EQ(form->min_width, 758);
-    EXPECT_EQ(form->min_height, 815);
+    EXPECT_EQ(form->min_width(), 758);
+    EXPECT_EQ(form->min_height(), 815);
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -166,7 +166,7 @@ TEST_F(MainWindowTest, TableRulesActOnTheCurrentCellOfARangeSelection) {
 TEST_F(MainWindowTest, GridDrawsInTahomaEightPoints) {
     start();
     EXPECT_EQ(form->AdvColumnGrid1.font(),
-              (ui::Font{u"Tahoma", ui::font_height_for_points(8), false, false}));
+              (ui::Font{.name = u"Tahoma", .height = ui::font_height_for_points(8)}));
     EXPECT_EQ(form->ed_praktijknaam.font().name, u"MS Sans Serif") << "the edits keep the window's font";
 }
 
@@ -400,7 +400,7 @@ class SavedTable : public MainWindowTest, public ::testing::WithParamInterface<S
             start();
             return *form;
         }
-        editor_form.emplace(platform);
+        editor_form.emplace(platform, dialogs);
         application.run();
         return *editor_form;
     }

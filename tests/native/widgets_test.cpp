@@ -1,6 +1,8 @@
 // Our widgets' own behaviour, without a window system.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -10,12 +12,12 @@
 namespace movra::ui {
 namespace {
 
-const Font tahoma{u"Tahoma", -11, false, false};
-const Font sans{u"MS Sans Serif", -11, false, false};
+const Font tahoma{.name = u"Tahoma", .height = -11};
+const Font sans{.name = u"MS Sans Serif", .height = -11};
 
 TEST(WidgetFont, OwnFontSurvivesMovingToAnotherParentAndAParentsFontIsFollowed) {
     Panel first(nullptr, "first");
-    first.set_font({u"Arial", -13, false, false});
+    first.set_font({.name = u"Arial", .height = -13});
     Panel second(nullptr, "second");
     second.set_font(sans);
     Edit follower(&first, "follower");
@@ -27,7 +29,7 @@ TEST(WidgetFont, OwnFontSurvivesMovingToAnotherParentAndAParentsFontIsFollowed) 
     EXPECT_EQ(follower.font(), sans) << "a widget without a font of its own takes its new parent's";
     EXPECT_EQ(own.font(), tahoma);
 
-    second.set_font({u"Verdana", -12, true, false});
+    second.set_font({.name = u"Verdana", .height = -12, .bold = true});
     EXPECT_EQ(follower.font().name, u"Verdana") << "and follows it";
     EXPECT_EQ(own.font(), tahoma);
 }
@@ -57,7 +59,7 @@ class GridSelection : public ::testing::Test {
     int changes = 0;
 
     GridSelection() {
-        grid.columns = {{20}, {107}, {82, colors::window, colors::black, false, true, false}, {300}};
+        grid.set_columns({{.width = 20}, {.width = 107}, {.width = 82, .color = colors::window, .font_color = colors::black, .password = true}, {.width = 300}});
         grid.OnClickCell = [this](std::size_t row, std::size_t column) { clicks.push_back({row, column}); };
         grid.OnCellsChanged = [this] { ++changes; };
     }
@@ -129,6 +131,44 @@ TEST_F(GridSelection, HintShowsTheWholeTextOfACellThatDoesNotFitButNeverAPasswor
         grid.HintShowCells = c.show_cells;
         EXPECT_EQ(grid.hint_at(c.cell, c.fits), c.hint);
     }
+}
+
+// The error box is modal: while it shows, its message loop paints and sizes the windows behind it, and a
+// handler that failed once fails there again.
+class DialogsThatRepaint : public RecordingDialogs {
+  public:
+    Button* repainted = nullptr;
+    void show_message(const std::u16string& text) override {
+        RecordingDialogs::show_message(text);
+        if (!repainted || repainting_)
+            return;
+        repainting_ = true;
+        repainted->user_click();
+        repainting_ = false;
+    }
+
+  private:
+    bool repainting_ = false;
+};
+
+TEST(ErrorReport, AHandlerFailingWhileItsErrorShowsOpensNoSecondBox) {
+    DialogsThatRepaint dialogs;
+    Application application{dialogs};
+    Button paint(nullptr, "paint");
+    int failures = 0;
+    paint.OnClick = [&] {
+        ++failures;
+        throw std::runtime_error("Tekenen mislukt");
+    };
+    dialogs.repainted = &paint;
+
+    paint.user_click();
+    EXPECT_EQ(failures, 2) << "the handler ran again behind the box";
+    EXPECT_EQ(dialogs.messages(), std::vector<std::u16string>{u"Tekenen mislukt"}) << "reported once";
+
+    dialogs.repainted = nullptr;
+    paint.user_click();
+    EXPECT_EQ(dialogs.messages().size(), 2u) << "once the box is closed, a new failure is reported again";
 }
 
 }  // namespace

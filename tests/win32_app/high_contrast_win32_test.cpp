@@ -58,7 +58,7 @@ class HighContrastWin32 : public ::testing::Test {
 };
 
 TEST_F(HighContrastWin32, TheMainWindowTakesTheSystemColoursWhenHighContrastComesOn) {
-    TForm1 form(machine.platform);
+    TForm1 form(machine.platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);

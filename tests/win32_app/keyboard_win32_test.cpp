@@ -29,7 +29,7 @@ class KeyboardWin32 : public ::testing::Test {
 
     void SetUp() override {
         machine.registry.create_key(RegRoot::current_user, u"Software\\Halvern\\ZorVEX\\");
-        form.emplace(machine.platform);
+        form.emplace(machine.platform, dialogs);
         report.emplace();
         progress.emplace();
         form->set_windows(*report, *progress);
@@ -228,8 +228,8 @@ TEST_F(KeyboardWin32, AWindowLargerThanTheScreenOpensWithItsTitleBarAndLeftEdgeO
 
 // Dark pixels on the dotted line where the current cell's focus box is drawn, read from the screen.
 int focus_box_pixels(HWND grid, const ui::TAdvColumnGrid& widget) {
-    RECT cell{widget.columns[0].width, 0, widget.columns[0].width + widget.columns[1].width,
-              widget.row_height};
+    RECT cell{widget.columns()[0].width, 0, widget.columns()[0].width + widget.columns()[1].width,
+              widget.row_height()};
     MapWindowPoints(grid, nullptr, reinterpret_cast<POINT*>(&cell), 2);
     HDC screen = GetDC(nullptr);
     int dark = 0;

@@ -48,7 +48,7 @@ class MainWindowWin32 : public ::testing::Test {
 };
 
 TEST_F(MainWindowWin32, TypingEditingAndSavingThroughTheNativeControls) {
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -134,7 +134,7 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
     // `commandpad`: `startpad` differs from `progpad` until a choice.
     test::remove_plugin_registration();
     test::MessageBoxHook boxes;
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -199,7 +199,7 @@ TEST_F(MainWindowWin32, DatabaseFolderChosenInTheBrowserIsShownAndSaved) {
     for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
         files.write_file(std::u16string(u"C:\\otherdb\\") + name, "db");
     test::MessageBoxHook boxes;
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);
@@ -287,14 +287,14 @@ TEST_F(MainWindowWin32, BothProgramsDrawTheirGridInTahomaEightPointsAndShowASele
         save_screenshot(ui::win32::native_window(form), screenshot);
     };
     {
-        TForm1 installer(platform);
+        TForm1 installer(platform, dialogs);
         TForm2 report;
         TForm3 progress;
         installer.set_windows(report, progress);
         check_grid(installer, L"installer_grid_tahoma_range.png");
     }
     {
-        editor::TForm1 editor(platform);
+        editor::TForm1 editor(platform, dialogs);
         check_grid(editor, L"editor_grid_tahoma_range.png");
     }
 }
@@ -344,7 +344,7 @@ void bring_to_front(HWND window) {
 TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWindowWasActiveBefore) {
     {
         // Saved data to reload, so that a run of the start-up shows.
-        TForm1 saver(platform);
+        TForm1 saver(platform, dialogs);
         TForm2 report;
         TForm3 progress;
         saver.set_windows(report, progress);
@@ -353,7 +353,7 @@ TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWin
         save_practice_files(platform, saver.context, {u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"},
                             table);
     }
-    TForm1 form(platform);
+    TForm1 form(platform, dialogs);
     TForm2 report;
     TForm3 progress;
     form.set_windows(report, progress);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 
 namespace movra::test {
 

@@ -65,15 +65,15 @@ struct DpiForm : Form {
         ok.set_bounds({240, 8, 75, 25});
         info.set_text(u"i");
         info.set_bounds({330, 8, 42, 45});
-        info.set_font({u"MS Sans Serif", font_height_for_points(18), true, true});
+        info.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
 
         grid.set_bounds({8, 8, 300, 150});
-        grid.set_font({u"Tahoma", -11, false, false});
-        grid.columns = {
-            {20, colors::window, colors::red, true, false, false},
-            {107, colors::window, colors::black, false, false, false},
-            {82, colors::window, colors::black, false, false, false},
-        };
+        grid.set_font({.name = u"Tahoma", .height = -11});
+        grid.set_columns({
+            {.width = 20, .color = colors::window, .font_color = colors::red, .bold = true},
+            {.width = 107, .color = colors::window, .font_color = colors::black},
+            {.width = 82, .color = colors::window, .font_color = colors::black},
+        });
         pages.set_bounds({320, 8, 200, 100});
         sheet.set_align(Align::client);
         sheet.set_text(u"  Blad  ");
@@ -168,8 +168,8 @@ class Win32Dpi : public ::testing::Test {
         const int frame_height = (outer.bottom - outer.top) - client.bottom;
         RECT suggested = rectangle.value_or(
             RECT{outer.left, outer.top,
-                 outer.left + frame_width + MulDiv(form.client_width, dpi, USER_DEFAULT_SCREEN_DPI),
-                 outer.top + frame_height + MulDiv(form.client_height, dpi, USER_DEFAULT_SCREEN_DPI)});
+                 outer.left + frame_width + MulDiv(form.client_width(), dpi, USER_DEFAULT_SCREEN_DPI),
+                 outer.top + frame_height + MulDiv(form.client_height(), dpi, USER_DEFAULT_SCREEN_DPI)});
         SendMessageW(window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         pump();
     }
@@ -197,13 +197,13 @@ void expect_scaled(const RECT& native, const Rect& portable) {
 
 TEST_F(Win32Dpi, At144DpiEveryWindowIsScaledAndThePortableStateStaysAt96) {
     const auto bounds_before = portable_bounds();
-    const int client_width = form.client_width, client_height = form.client_height;
+    const int client_width = form.client_width(), client_height = form.client_height();
     change_dpi(144);
 
     // The layout did not move: the new client area holds the same 96-DPI layout.
     EXPECT_EQ(portable_bounds(), bounds_before);
-    EXPECT_EQ(form.client_width, client_width);
-    EXPECT_EQ(form.client_height, client_height);
+    EXPECT_EQ(form.client_width(), client_width);
+    EXPECT_EQ(form.client_height(), client_height);
     RECT client;
     ASSERT_TRUE(GetClientRect(window(), &client));
     EXPECT_NEAR(client.right, client_width * factor, 1.0);
@@ -348,8 +348,8 @@ TEST_F(Win32Dpi, SizesFromTheWindowComeBackAt96AndScrollingIsScaled) {
     EXPECT_EQ(outer.top, 50);
     EXPECT_EQ(outer.right - outer.left, 960);
     EXPECT_EQ(outer.bottom - outer.top, 900);
-    EXPECT_NEAR(form.client_width, client.right / factor, 0.5);
-    EXPECT_NEAR(form.client_height, client.bottom / factor, 0.5);
+    EXPECT_NEAR(form.client_width(), client.right / factor, 0.5);
+    EXPECT_NEAR(form.client_height(), client.bottom / factor, 0.5);
 
     // The user dragging the frame: the layout gets the size back at 96 DPI.
     ASSERT_TRUE(SetWindowPos(window(), nullptr, 0, 0, 900, 750, SWP_NOMOVE | SWP_NOZORDER));
@@ -361,8 +361,7 @@ TEST_F(Win32Dpi, SizesFromTheWindowComeBackAt96AndScrollingIsScaled) {
     EXPECT_NEAR(rect_in_parent(native_window(form.status)).bottom, client.bottom, 1.0);
 
     // Smaller than its content: the scroll range is the content's scaled extent, and a line is scaled too.
-    form.content_width = 700;
-    form.content_height = 520;
+    form.set_content_size(700, 520);
     form.set_bounds({0, 0, 520, 400});
     pump();
     ASSERT_TRUE(GetClientRect(window(), &client));

@@ -29,7 +29,7 @@
 #include "widgets/form.h"
 #include "widgets/grid.h"
 #include "widgets/win32/native.h"
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 
 namespace movra::ui {
@@ -49,9 +49,9 @@ struct TestForm : Form {
 
         banner.set_align(Align::top);
         banner.set_bounds({0, 0, 0, 41});
-        banner.caption_left = true;
+        banner.set_caption_left(true);
         banner.set_text(u"   Banner");
-        banner.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
+        banner.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(10), .bold = true});
         banner.set_font_color(colors::green);
         strip.set_align(Align::bottom);
         strip.set_bounds({0, 0, 0, 5});
@@ -76,18 +76,18 @@ struct TestForm : Form {
         off.set_enabled(false);
         info.set_text(u"i");
         info.set_bounds({400, 8, 42, 45});
-        info.set_font({u"MS Sans Serif", font_height_for_points(18), true, true});
+        info.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
         info.set_font_color(colors::navy);
         info.set_hint(u"uitleg");
 
         grid.set_bounds({8, 8, 440, 204});
-        grid.set_font({u"Tahoma", -11, false, false});
-        grid.columns = {
-            {20, colors::window, colors::red, true, false, false},
-            {107, colors::window, colors::black, false, false, false},
-            {82, colors::window, colors::black, false, true, false},
-            {200, colors::button_face, colors::grey, false, false, true},
-        };
+        grid.set_font({.name = u"Tahoma", .height = -11});
+        grid.set_columns({
+            {.width = 20, .color = colors::window, .font_color = colors::red, .bold = true},
+            {.width = 107, .color = colors::window, .font_color = colors::black},
+            {.width = 82, .color = colors::window, .font_color = colors::black, .password = true},
+            {.width = 200, .color = colors::button_face, .font_color = colors::grey, .read_only = true},
+        });
         grid.set_hint(u"rooster");
         pages.set_bounds({460, 8, 230, 120});
         sheet.set_align(Align::client);
@@ -139,9 +139,9 @@ class Win32Widgets : public ::testing::Test {
     LPARAM cell_point(CellRef cell, std::size_t top = 0) const {
         int x = 0;
         for (std::size_t c = 0; c < cell.column; ++c)
-            x += form.grid.columns[c].width;
-        x += form.grid.columns[cell.column].width / 2;
-        const int y = static_cast<int>(cell.row - top) * form.grid.row_height + form.grid.row_height / 2;
+            x += form.grid.columns()[c].width;
+        x += form.grid.columns()[cell.column].width / 2;
+        const int y = static_cast<int>(cell.row - top) * form.grid.row_height() + form.grid.row_height() / 2;
         return MAKELPARAM(x, y);
     }
     HWND editor() const { return FindWindowExW(grid(), nullptr, L"Edit", nullptr); }
@@ -213,8 +213,8 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     EXPECT_EQ(client.right, 700);
     EXPECT_EQ(client.bottom, 520);
-    EXPECT_EQ(form.client_width, 700);
-    EXPECT_EQ(form.client_height, 520);
+    EXPECT_EQ(form.client_width(), 700);
+    EXPECT_EQ(form.client_height(), 520);
     EXPECT_EQ(form.bounds(),
               (Rect{outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top}));
     EXPECT_NEAR((outer.left + outer.right) / 2, (work.left + work.right) / 2, 1);
@@ -236,8 +236,8 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
     EXPECT_EQ(outer.top, 50);
     EXPECT_EQ(outer.right - outer.left, 640);
     EXPECT_EQ(outer.bottom - outer.top, 600);
-    EXPECT_EQ(form.client_width, client.right);
-    EXPECT_EQ(form.client_height, client.bottom);
+    EXPECT_EQ(form.client_width(), client.right);
+    EXPECT_EQ(form.client_height(), client.bottom);
     EXPECT_EQ(form.lower.bounds().width, client.right);
     EXPECT_EQ(form.status.bounds().bottom(), client.bottom);
     EXPECT_TRUE(same_place(rect_in_parent(native_window(form.lower)), form.lower.bounds()));
@@ -253,15 +253,14 @@ TEST_F(Win32Widgets, FormSizeFollowsTheClientSizeAndStaysCentred) {
 
 TEST_F(Win32Widgets, SmallerThanItsContentTheFormScrollsItsChildren) {
     HWND window = native_window(form);
-    form.content_width = 700;
-    form.content_height = 520;
+    form.set_content_size(700, 520);
     form.set_bounds({0, 0, 400, 300});
     pump();
     EXPECT_TRUE(style_of(window) & WS_VSCROLL);
     EXPECT_TRUE(style_of(window) & WS_HSCROLL);
     // The content keeps its full size and scrolls instead of squeezing into the window.
-    EXPECT_EQ(form.client_width, 700);
-    EXPECT_EQ(form.client_height, 520);
+    EXPECT_EQ(form.client_width(), 700);
+    EXPECT_EQ(form.client_height(), 520);
     EXPECT_EQ(form.lower.bounds().width, 700);
     RECT client;
     GetClientRect(window, &client);
@@ -607,7 +606,7 @@ TEST_F(Win32Widgets, FontsComeFromTheWidgets) {
         EXPECT_EQ(font.lfWeight, c.weight);
         EXPECT_EQ(font.lfItalic != 0, c.italic);
     }
-    form.name.set_font({u"Tahoma", -13, true, false});
+    form.name.set_font({.name = u"Tahoma", .height = -13, .bold = true});
     const LOGFONTW changed = font_of(native_window(form.name));
     EXPECT_EQ(std::wstring(changed.lfFaceName), L"Tahoma");
     EXPECT_EQ(changed.lfHeight, -13);
@@ -1051,7 +1050,7 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
               caption_pixels(renamed->font, L"Naam en adres", width, height, colors::red, upper_color));
 
     // Another font: measured and drawn in it.
-    form.label.set_font({u"MS Sans Serif", font_height_for_points(10), true, false});
+    form.label.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(10), .bold = true});
     pump(200);
     const auto bold = win32::drawn_area(form.label);
     ASSERT_TRUE(bold);
@@ -1215,7 +1214,7 @@ TEST_F(Win32Widgets, GridSelectsARangeByShiftClickDragAndShiftArrowsAndDrawsItSe
     // A corner of the cell, where no text is drawn.
     const auto at_cell = [&](CellRef cell) {
         const LPARAM centre = cell_point(cell);
-        const int half = form.grid.columns[cell.column].width / 2;
+        const int half = form.grid.columns()[cell.column].width / 2;
         return screen.at(origin.x + GET_X_LPARAM(centre) - half + 3, origin.y + GET_Y_LPARAM(centre) - 8);
     };
     EXPECT_EQ(at_cell({1, 1}), selected);

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
 
 namespace movra::ui::win32 {
@@ -24,14 +25,14 @@ const Oleacc* oleacc() {
         // Already initialised (S_FALSE) or in another mode: either way the thread can hand objects out.
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         if (HMODULE module = LoadLibraryW(L"oleacc.dll")) {
-            library.create_standard = reinterpret_cast<decltype(library.create_standard)>(
-                reinterpret_cast<void*>(GetProcAddress(module, "CreateStdAccessibleObject")));
-            library.lresult_from_object = reinterpret_cast<decltype(library.lresult_from_object)>(
-                reinterpret_cast<void*>(GetProcAddress(module, "LresultFromObject")));
+            library.create_standard =
+                movra::win32::proc_address<decltype(library.create_standard)>(module, "CreateStdAccessibleObject");
+            library.lresult_from_object =
+                movra::win32::proc_address<decltype(library.lresult_from_object)>(module, "LresultFromObject");
         }
         if (HMODULE module = LoadLibraryW(L"oleaut32.dll"))
-            library.alloc_string = reinterpret_cast<decltype(library.alloc_string)>(
-                reinterpret_cast<void*>(GetProcAddress(module, "SysAllocStringLen")));
+            library.alloc_string =
+                movra::win32::proc_address<decltype(library.alloc_string)>(module, "SysAllocStringLen");
         return library;
     }();
     return loaded.create_standard && loaded.lresult_from_object && loaded.alloc_string ? &loaded : nullptr;
@@ -276,8 +277,8 @@ std::u16string row_name(std::size_t row) {
 }
 
 std::u16string column_title(const TAdvColumnGrid& grid, std::size_t column) {
-    if (column < grid.column_titles.size())
-        return grid.column_titles[column];
+    if (column < grid.column_titles().size())
+        return grid.column_titles()[column];
     const std::string number = std::to_string(column + 1);
     return u"kolom " + std::u16string(number.begin(), number.end());
 }
@@ -324,7 +325,7 @@ class GridRowObject final : public GridPart {
             return E_POINTER;
         if (!host())
             return grid_gone;
-        *count = static_cast<long>(host()->accessible_grid().columns.size());
+        *count = static_cast<long>(host()->accessible_grid().columns().size());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** object) override {
@@ -354,7 +355,7 @@ class GridRowObject final : public GridPart {
             return E_INVALIDARG;
         const TAdvColumnGrid& grid = host()->accessible_grid();
         const std::u16string& stored = grid.cell(row_, *column);
-        return text_result(grid.columns[*column].password ? std::u16string(stored.size(), u'*') : stored,
+        return text_result(grid.columns()[*column].password ? std::u16string(stored.size(), u'*') : stored,
                            value);
     }
     HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT, BSTR* description) override {
@@ -383,7 +384,7 @@ class GridRowObject final : public GridPart {
             const auto column = column_of(child);
             if (!column)
                 return E_INVALIDARG;
-            const GridColumn& shown = grid.columns[*column];
+            const GridColumn& shown = grid.columns()[*column];
             if (current == CellRef{row_, *column})
                 flags |= STATE_SYSTEM_SELECTED | (grid_focused(*host()) ? STATE_SYSTEM_FOCUSED : 0);
             if (shown.password)
@@ -435,7 +436,7 @@ class GridRowObject final : public GridPart {
         empty_variant(end);
         if (!host())
             return grid_gone;
-        const long columns = static_cast<long>(host()->accessible_grid().columns.size());
+        const long columns = static_cast<long>(host()->accessible_grid().columns().size());
         long target = 0;
         if (is_self(start)) {
             if (direction == NAVDIR_FIRSTCHILD)
@@ -461,7 +462,7 @@ class GridRowObject final : public GridPart {
         if (!host())
             return grid_gone;
         const POINT point{x, y};
-        for (std::size_t column = 0; column < host()->accessible_grid().columns.size(); ++column) {
+        for (std::size_t column = 0; column < host()->accessible_grid().columns().size(); ++column) {
             const RECT cell = host()->cell_on_screen({row_, column});
             if (PtInRect(&cell, point)) {
                 set_number(child, static_cast<long>(column) + 1);
@@ -475,14 +476,14 @@ class GridRowObject final : public GridPart {
     std::optional<std::size_t> column_of(const VARIANT& child) const {
         const auto number = child_number(child);
         if (!number || !host() || *number < 1 ||
-            static_cast<std::size_t>(*number) > host()->accessible_grid().columns.size())
+            static_cast<std::size_t>(*number) > host()->accessible_grid().columns().size())
             return std::nullopt;
         return static_cast<std::size_t>(*number - 1);
     }
 
     RECT row_rect() const {
         RECT row{};
-        for (std::size_t column = 0; column < host()->accessible_grid().columns.size(); ++column) {
+        for (std::size_t column = 0; column < host()->accessible_grid().columns().size(); ++column) {
             const RECT cell = host()->cell_on_screen({row_, column});
             UnionRect(&row, &row, &cell);
         }
@@ -623,7 +624,7 @@ class GridTableObject final : public GridPart {
         const TAdvColumnGrid& grid = host()->accessible_grid();
         const POINT point{x, y};
         for (std::size_t row = 0; row < grid.visible_rows(); ++row)
-            for (std::size_t column = 0; column < grid.columns.size(); ++column) {
+            for (std::size_t column = 0; column < grid.columns().size(); ++column) {
                 const RECT cell = host()->cell_on_screen({row, column});
                 if (PtInRect(&cell, point)) {
                     set_object(child, new_row(link_, row));

@@ -38,7 +38,12 @@ class FormPeer : public NativePeer {
         // Until the window exists its monitor is unknown: the primary screen's DPI sizes it first, and a
         // window that lands on a monitor with another is sized again before anything is drawn.
         set_dpi(system_dpi());
-        create_window(form_class, form_style, form_ex_style, owner, native_rect(), true, nullptr);
+        create_window({.class_name = form_class,
+                       .style = form_style,
+                       .ex_style = form_ex_style,
+                       .own_class = true,
+                       .parent = owner},
+                      native_rect(), nullptr);
         if (const Dpi actual = window_dpi(hwnd()); actual != dpi()) {
             set_dpi(actual);
             place();
@@ -53,16 +58,23 @@ class FormPeer : public NativePeer {
         switch (what) {
             case Property::visible:
                 return;  // show_form and hide_form do that, with activation
+            case Property::min_size:
+                return;  // WM_GETMINMAXINFO asks for it at the next sizing
+            case Property::content_size:
+                if (!quiet())
+                    take_window_geometry();  // the scroll bars and the layout size follow the content
+                return;
             case Property::bounds:
-                // Also the minimum size's change, which the next sizing asks for anyway. Form::set_bounds
-                // estimated the client size; an unchanged window sends no WM_SIZE to correct that.
+                // Form::set_bounds estimated the client size; an unchanged window sends no WM_SIZE to
+                // correct that.
                 if (!quiet()) {
                     // The window and the layout inside it are repainted once, when both are done. Moving
                     // a shown window to where it is would still repaint every control's frame at once.
-                    const LayoutBatch batch;
+                    LayoutBatch batch;
                     if (!at_native_rect())
                         place();
                     take_window_geometry();
+                    batch.flush();
                 }
                 return;
             default:
@@ -112,7 +124,7 @@ class FormPeer : public NativePeer {
     void take_window_geometry() {
         if (IsIconic(hwnd()))
             return;
-        const LayoutBatch batch;
+        LayoutBatch batch;
         update_scrolling();
         RECT client, outer;
         check(GetClientRect(hwnd(), &client), "GetClientRect");
@@ -124,8 +136,9 @@ class FormPeer : public NativePeer {
                                       dpi().unscale(outer.bottom - outer.top)});
         }
         // A window smaller than its content lays the content out at full size and scrolls it.
-        form_.set_client_size(std::max(dpi().unscale(client.right), form_.content_width),
-                              std::max(dpi().unscale(client.bottom), form_.content_height));
+        form_.set_client_size(std::max(dpi().unscale(client.right), form_.content_width()),
+                              std::max(dpi().unscale(client.bottom), form_.content_height()));
+        batch.flush();
     }
 
     bool at_native_rect() const {
@@ -150,10 +163,10 @@ class FormPeer : public NativePeer {
                 return 0;
             case WM_GETMINMAXINFO: {
                 auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-                if (form_.min_width > 0)
-                    limits->ptMinTrackSize.x = dpi().scale(form_.min_width);
-                if (form_.min_height > 0)
-                    limits->ptMinTrackSize.y = dpi().scale(form_.min_height);
+                if (form_.min_width() > 0)
+                    limits->ptMinTrackSize.x = dpi().scale(form_.min_width());
+                if (form_.min_height() > 0)
+                    limits->ptMinTrackSize.y = dpi().scale(form_.min_height());
                 return 0;
             }
             case WM_DPICHANGED:
@@ -241,7 +254,7 @@ class FormPeer : public NativePeer {
 
     // The scrolled content in window pixels: scroll positions and pages are the window's.
     Extent content_extent() const {
-        return {dpi().scale(form_.content_width), dpi().scale(form_.content_height)};
+        return {dpi().scale(form_.content_width()), dpi().scale(form_.content_height())};
     }
 
     // The window moved to a monitor with another DPI, or the monitor's changed: everything inside is
@@ -374,8 +387,8 @@ Rect initial_bounds(const Form& form) {
     if (bounds.width <= 0 || bounds.height <= 0) {
         bounds.width = default_width;
         bounds.height = default_height;
-        if (form.client_width > 0 && form.client_height > 0) {
-            RECT outer{0, 0, dpi.scale(form.client_width), dpi.scale(form.client_height)};
+        if (form.client_width() > 0 && form.client_height() > 0) {
+            RECT outer{0, 0, dpi.scale(form.client_width()), dpi.scale(form.client_height())};
             check(AdjustWindowRectEx(&outer, form_style, FALSE, form_ex_style), "AdjustWindowRectEx");
             bounds.width = dpi.unscale(outer.right - outer.left);
             bounds.height = dpi.unscale(outer.bottom - outer.top);

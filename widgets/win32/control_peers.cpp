@@ -34,7 +34,10 @@ class ContainerPeer : public NativePeer {
         // label is no second click.
         register_own_class(container_class, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, IDC_ARROW);
         // Tab navigation descends into panels only when they say they hold controls.
-        create(container_class, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, true);
+        create({.class_name = container_class,
+                .style = WS_CLIPCHILDREN,
+                .ex_style = WS_EX_CONTROLPARENT,
+                .own_class = true});
         initialize();
     }
 
@@ -89,15 +92,19 @@ class PanelPeer : public ContainerPeer {
 
     void sync(Property what) override {
         ContainerPeer::sync(what);
-        if (what == Property::text && hwnd())
-            announce_name_change(hwnd(), panel_.announces_caption);
+        if (!hwnd())
+            return;
+        if (what == Property::text)
+            announce_name_change(hwnd(), panel_.announces_caption());
+        else if (what == Property::caption_alignment)
+            invalidate();
     }
 
   protected:
     std::optional<LRESULT> accessible_object(WPARAM wparam, LPARAM object) override;
 
   private:
-    bool caption_left() const override { return panel_.caption_left; }
+    bool caption_left() const override { return panel_.caption_left(); }
     Panel& panel_;
 };
 
@@ -126,7 +133,7 @@ class TabSheetPeer : public ContainerPeer {
 class PageControlPeer : public NativePeer {
   public:
     explicit PageControlPeer(PageControl& pages) : NativePeer(pages), pages_(pages) {
-        create(WC_TABCONTROLW, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, false);
+        create({.class_name = WC_TABCONTROLW, .style = WS_CLIPCHILDREN, .ex_style = WS_EX_CONTROLPARENT});
         initialize();
     }
 
@@ -407,7 +414,7 @@ class LabelPeer : public DrawnPeer {
 class ButtonPeer : public NativePeer {
   public:
     explicit ButtonPeer(Button& button) : NativePeer(button) {
-        create(L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, false);
+        create({.class_name = L"BUTTON", .style = BS_PUSHBUTTON | WS_TABSTOP});
         initialize();
     }
 
@@ -449,7 +456,8 @@ class StaticTextPeer : public NativePeer {
   public:
     explicit StaticTextPeer(StaticText& text) : NativePeer(text) {
         // A tab stop: what its click opens must be reachable from the keyboard too.
-        create(L"STATIC", WS_TABSTOP | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN, 0, false);
+        create({.class_name = L"STATIC",
+                .style = WS_TABSTOP | SS_CENTER | SS_CENTERIMAGE | SS_NOTIFY | SS_SUNKEN});
         initialize();
     }
 
@@ -468,21 +476,17 @@ class StaticTextPeer : public NativePeer {
             widget().user_click();
     }
 
-    HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
-        set_background_color(dc, colorref(shown_background(widget().color())));
-        return background_brush();
-    }
+    HBRUSH on_ctlcolor(HDC dc) override { return paint_in_widget_colors(dc); }
 };
 
 class EditPeer : public NativePeer {
   public:
     explicit EditPeer(Edit& edit) : NativePeer(edit), edit_(edit) {
         // The modes go in with the window; changing them afterwards would repaint a window not yet drawn.
-        create(L"EDIT",
-               WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | (edit.read_only() ? ES_READONLY : 0) |
-                   (edit.password() ? ES_PASSWORD : 0),
-               WS_EX_CLIENTEDGE, false);
+        const DWORD modes = (edit.read_only() ? ES_READONLY : 0) | (edit.password() ? ES_PASSWORD : 0);
+        create({.class_name = L"EDIT",
+                .style = WS_TABSTOP | ES_AUTOHSCROLL | ES_LEFT | modes,
+                .ex_style = WS_EX_CLIENTEDGE});
         // A password edit of the common controls masks with dots; ours show stars.
         if (edit.password())
             SendMessageW(hwnd(), EM_SETPASSWORDCHAR, L'*', 0);
@@ -491,8 +495,12 @@ class EditPeer : public NativePeer {
 
     void sync(Property what) override {
         NativePeer::sync(what);
+        if (!hwnd())
+            return;
         if (what == Property::read_only)
-            apply_modes();
+            apply_read_only();
+        else if (what == Property::password)
+            apply_password();
     }
 
     void on_command(WORD code) override {
@@ -502,11 +510,7 @@ class EditPeer : public NativePeer {
             edit_.user_focus();
     }
 
-    HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
-        set_background_color(dc, colorref(shown_background(widget().color())));
-        return background_brush();
-    }
+    HBRUSH on_ctlcolor(HDC dc) override { return paint_in_widget_colors(dc); }
 
   protected:
     LRESULT on_message(UINT message, WPARAM wparam, LPARAM lparam) override {
@@ -527,8 +531,13 @@ class EditPeer : public NativePeer {
     static bool is_chooser_key_message(UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT on_chooser_key(UINT message, WPARAM wparam);
 
-    void apply_modes() {
+    void apply_read_only() {
         check(SendMessageW(hwnd(), EM_SETREADONLY, edit_.read_only(), 0), "EM_SETREADONLY");
+        invalidate();
+    }
+
+    void apply_password() {
+        // No result to check: the message returns nothing.
         SendMessageW(hwnd(), EM_SETPASSWORDCHAR, edit_.password() ? L'*' : 0, 0);
         invalidate();
     }
@@ -540,7 +549,7 @@ class SplitterPeer : public NativePeer {
   public:
     explicit SplitterPeer(Splitter& splitter) : NativePeer(splitter), splitter_(splitter) {
         register_own_class(splitter_class, 0, IDC_ARROW);
-        create(splitter_class, 0, 0, true);
+        create({.class_name = splitter_class, .own_class = true});
         initialize();
     }
 
@@ -598,7 +607,7 @@ class StatusBarPeer : public NativePeer {
   public:
     explicit StatusBarPeer(StatusBar& bar) : NativePeer(bar) {
         // The layout places it; left to itself it would jump to its parent's bottom edge.
-        create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | SBARS_SIZEGRIP, 0, false);
+        create({.class_name = STATUSCLASSNAMEW, .style = CCS_NOPARENTALIGN | CCS_NORESIZE | SBARS_SIZEGRIP});
         initialize();
     }
 };
@@ -608,8 +617,9 @@ LRESULT read_only_log_dialog_code(LRESULT code);
 class MemoPeer : public NativePeer {
   public:
     explicit MemoPeer(Memo& memo) : NativePeer(memo), memo_(memo) {
-        create(L"EDIT", WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_LEFT,
-               WS_EX_CLIENTEDGE, false);
+        create({.class_name = L"EDIT",
+                .style = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_LEFT,
+                .ex_style = WS_EX_CLIENTEDGE});
         // Without this a multi-line edit stops at 32K characters.
         SendMessageW(hwnd(), EM_SETLIMITTEXT, 0, 0);
         initialize();
@@ -622,11 +632,7 @@ class MemoPeer : public NativePeer {
             mirror();
     }
 
-    HBRUSH on_ctlcolor(HDC dc) override {
-        set_text_color(dc, colorref(shown_text(widget().font_color(), widget().color())));
-        set_background_color(dc, colorref(shown_background(widget().color())));
-        return background_brush();
-    }
+    HBRUSH on_ctlcolor(HDC dc) override { return paint_in_widget_colors(dc); }
 
   protected:
     bool mirrors_text() const override { return false; }
@@ -672,8 +678,9 @@ class RichEditPeer : public NativePeer {
   public:
     explicit RichEditPeer(RichEdit& rich) : NativePeer(rich), rich_(rich) {
         load_rich_edit();
-        create(RICHEDIT_CLASSW, WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich),
-               WS_EX_CLIENTEDGE, false);
+        create({.class_name = RICHEDIT_CLASSW,
+                .style = WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | box_style(rich),
+                .ex_style = WS_EX_CLIENTEDGE});
         initialize();
         apply_colour();
         apply_zoom();

@@ -112,7 +112,7 @@ const Placed controls[] = {
     {button_class, IDCANCEL, text::cancel, BS_PUSHBUTTON | WS_TABSTOP, {290, 288, 75, 25}},
 };
 constexpr int client_width = 376, client_height = 324;
-const Font dialog_font{u"MS Sans Serif", font_height_for_points(8), false, false};
+const Font dialog_font{.name = u"MS Sans Serif", .height = font_height_for_points(8)};
 
 // The template gives the controls and their order; their places and the font follow the DPI.
 DialogTemplate directory_template() {

@@ -1,5 +1,6 @@
 #include "widgets/win32/dpi.h"
 
+#include "platform/win32/proc_address.h"
 #include "widgets/win32/handles.h"
 
 namespace movra::ui::win32 {
@@ -12,9 +13,7 @@ using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 GetDpiForWindowFunction get_dpi_for_window() {
     static const GetDpiForWindowFunction function = [] {
         const HMODULE user32 = check(GetModuleHandleW(L"user32.dll"), "GetModuleHandleW(user32.dll)");
-        // Through a generic function pointer: FARPROC's own type does not convert without a warning.
-        return reinterpret_cast<GetDpiForWindowFunction>(
-            reinterpret_cast<void (*)()>(GetProcAddress(user32, "GetDpiForWindow")));
+        return movra::win32::proc_address<GetDpiForWindowFunction>(user32, "GetDpiForWindow");
     }();
     return function;
 }

@@ -29,7 +29,10 @@ class GridPeer : public NativePeer, private GridAccessHost {
   public:
     explicit GridPeer(TAdvColumnGrid& grid) : NativePeer(grid), grid_(grid), accessibility_(*this) {
         register_own_class(grid_class, CS_DBLCLKS, IDC_ARROW);
-        create(grid_class, WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, true);
+        create({.class_name = grid_class,
+                .style = WS_TABSTOP | WS_VSCROLL | WS_CLIPCHILDREN,
+                .ex_style = WS_EX_CLIENTEDGE,
+                .own_class = true});
         initialize();
         update_scroll_bar();
     }
@@ -49,7 +52,8 @@ class GridPeer : public NativePeer, private GridAccessHost {
             ensure_visible(grid_.current());
             accessibility_.current_moved();
         }
-        if (what == Property::content || what == Property::current || what == Property::color)
+        if (what == Property::content || what == Property::columns || what == Property::current ||
+            what == Property::color)
             repaint();
     }
 
@@ -143,7 +147,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
                 break;
             case WM_CTLCOLOREDIT:
                 if (reinterpret_cast<HWND>(lparam) == editor_.get() && editor_brush_) {
-                    const GridColumn& column = grid_.columns.at(editor_cell_.column);
+                    const GridColumn& column = grid_.columns().at(editor_cell_.column);
                     set_text_color(reinterpret_cast<HDC>(wparam),
                                    colorref(shown_text(column.font_color, column.color)));
                     set_background_color(reinterpret_cast<HDC>(wparam),
@@ -160,15 +164,15 @@ class GridPeer : public NativePeer, private GridAccessHost {
   private:
     int row_count() const { return static_cast<int>(grid_.visible_rows()); }
     // In window pixels, as everything below that measures the grid's window.
-    int row_height() const { return std::max(1, dpi().scale(grid_.row_height)); }
+    int row_height() const { return std::max(1, dpi().scale(grid_.row_height())); }
 
     // The left edge of a column (or the right edge of the last for the column count). Edges are scaled
     // rather than widths: the cells that are painted and the cells the mouse hits are the same ones, and
     // neighbouring cells share their border at any DPI.
     int column_left(std::size_t column) const {
         int left = 0;
-        for (std::size_t c = 0; c < column && c < grid_.columns.size(); ++c)
-            left += grid_.columns[c].width;
+        for (std::size_t c = 0; c < column && c < grid_.columns().size(); ++c)
+            left += grid_.columns()[c].width;
         return dpi().scale(left);
     }
 
@@ -183,7 +187,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
 
     // The cell's rectangle including its grid lines on the right and bottom.
     RECT cell_rect(CellRef cell) const {
-        if (cell.column >= grid_.columns.size())
+        if (cell.column >= grid_.columns().size())
             throw std::out_of_range("grid column " + std::to_string(cell.column));
         const int top = (static_cast<int>(cell.row) - top_row_) * row_height();
         return {column_left(cell.column), top, column_left(cell.column + 1), top + row_height()};
@@ -195,7 +199,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
         const int row = top_row_ + point.y / row_height();
         if (row >= row_count())
             return std::nullopt;
-        for (std::size_t c = 0; c < grid_.columns.size(); ++c)
+        for (std::size_t c = 0; c < grid_.columns().size(); ++c)
             if (point.x < column_left(c + 1))
                 return CellRef{static_cast<std::size_t>(row), c};
         return std::nullopt;
@@ -260,19 +264,19 @@ class GridPeer : public NativePeer, private GridAccessHost {
     }
 
     bool move_current(int rows, int columns) {
-        if (grid_.columns.empty())
+        if (grid_.columns().empty())
             return false;
         const CellRef current = grid_.current();
         const int row = std::clamp(static_cast<int>(current.row) + rows, 0, row_count() - 1);
         const int column = std::clamp(static_cast<int>(current.column) + columns, 0,
-                                      static_cast<int>(grid_.columns.size()) - 1);
+                                      static_cast<int>(grid_.columns().size()) - 1);
         grid_.set_current({static_cast<std::size_t>(row), static_cast<std::size_t>(column)});
         return true;
     }
 
     // Tab walks the cells row by row; past the last (or before the first) it leaves the grid.
     void tab(bool backwards) {
-        const int last_column = static_cast<int>(grid_.columns.size()) - 1;
+        const int last_column = static_cast<int>(grid_.columns().size()) - 1;
         if (last_column < 0)
             return;
         const CellRef current = grid_.current();
@@ -314,9 +318,9 @@ class GridPeer : public NativePeer, private GridAccessHost {
             case VK_NEXT:
                 return move_current(page_rows(), 0);
             case VK_HOME:
-                return move_current(0, -static_cast<int>(grid_.columns.size()));
+                return move_current(0, -static_cast<int>(grid_.columns().size()));
             case VK_END:
-                return move_current(0, static_cast<int>(grid_.columns.size()));
+                return move_current(0, static_cast<int>(grid_.columns().size()));
             case VK_TAB:
                 if (GetKeyState(VK_CONTROL) < 0)
                     leave(GetKeyState(VK_SHIFT) < 0);
@@ -361,14 +365,14 @@ class GridPeer : public NativePeer, private GridAccessHost {
 
         const BrushHandle line_brush = create_brush(shown_line(grid_line_color));
         std::vector<BrushHandle> column_brushes;
-        for (const GridColumn& column : grid_.columns)
+        for (const GridColumn& column : grid_.columns())
             column_brushes.push_back(create_brush(shown_background(column.color)));
 
         const int margin = dpi().scale(text_margin);
         const int last_row = std::min(row_count(), top_row_ + page_rows() + 1);
         for (int row = top_row_; row < last_row; ++row) {
-            for (std::size_t c = 0; c < grid_.columns.size(); ++c) {
-                const GridColumn& column = grid_.columns[c];
+            for (std::size_t c = 0; c < grid_.columns().size(); ++c) {
+                const GridColumn& column = grid_.columns()[c];
                 const CellRef cell{static_cast<std::size_t>(row), c};
                 const RECT rect = cell_rect(cell);
                 if (rect.left >= area.right)
@@ -400,7 +404,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
 
         const CellRef current = grid_.current();
         const int current_row = static_cast<int>(current.row);
-        if (current.column < grid_.columns.size() && current_row >= top_row_ && current_row < last_row &&
+        if (current.column < grid_.columns().size() && current_row >= top_row_ && current_row < last_row &&
             shows_focus_box()) {
             const RECT rect = cell_rect(current);
             const RECT focus{rect.left + 1, rect.top + 1, rect.right - 2, rect.bottom - 2};
@@ -414,10 +418,10 @@ class GridPeer : public NativePeer, private GridAccessHost {
     // Opens the in-place editor on the current cell, with its text, or with the typed character instead.
     void open_editor(std::optional<wchar_t> typed) {
         const CellRef cell = grid_.current();
-        if (editor_ || !grid_.usable() || cell.column >= grid_.columns.size() ||
+        if (editor_ || !grid_.usable() || cell.column >= grid_.columns().size() ||
             cell.row >= grid_.visible_rows())
             return;
-        const GridColumn& column = grid_.columns[cell.column];
+        const GridColumn& column = grid_.columns()[cell.column];
         if (column.read_only)
             return;
         ensure_visible(cell);
@@ -503,7 +507,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
     HWND accessible_window() const override { return hwnd(); }
     RECT cell_on_screen(CellRef cell) const override {
         const int row = static_cast<int>(cell.row);
-        if (cell.column >= grid_.columns.size() || row < top_row_ || row >= top_row_ + page_rows())
+        if (cell.column >= grid_.columns().size() || row < top_row_ || row >= top_row_ + page_rows())
             return {};
         RECT rect = cell_rect(cell);
         const RECT area = client();
@@ -581,9 +585,9 @@ class GridPeer : public NativePeer, private GridAccessHost {
     // The cell under `point`, or the nearest one inside the grid: a drag past an edge reaches the edge's
     // cells, and past the top or bottom the rows beyond, which scroll into view.
     CellRef nearest_cell(POINT point) const {
-        const int last_column = static_cast<int>(grid_.columns.size()) - 1;
+        const int last_column = static_cast<int>(grid_.columns().size()) - 1;
         std::size_t column = static_cast<std::size_t>(last_column);
-        for (std::size_t c = 0; c < grid_.columns.size(); ++c)
+        for (std::size_t c = 0; c < grid_.columns().size(); ++c)
             if (point.x < column_left(c + 1)) {
                 column = c;
                 break;
@@ -606,7 +610,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
     }
 
     void drag_to(POINT point, bool button_down) {
-        if (!dragging_ || grid_.columns.empty())
+        if (!dragging_ || grid_.columns().empty())
             return;
         if (!button_down)
             return end_drag();  // the button came up where we did not hear it
@@ -623,9 +627,9 @@ class GridPeer : public NativePeer, private GridAccessHost {
 
     // Shift with a movement key moves the current cell as the key alone would, with the anchor staying.
     bool extend_by_key(UINT key) {
-        if (grid_.columns.empty())
+        if (grid_.columns().empty())
             return false;
-        const int columns = static_cast<int>(grid_.columns.size());
+        const int columns = static_cast<int>(grid_.columns().size());
         int rows = 0, across = 0;
         switch (key) {
             case VK_UP:
@@ -669,7 +673,7 @@ class GridPeer : public NativePeer, private GridAccessHost {
         const std::u16string& stored = grid_.cell(cell.row, cell.column);
         if (stored.empty())
             return true;
-        const GridColumn& column = grid_.columns.at(cell.column);
+        const GridColumn& column = grid_.columns().at(cell.column);
         const std::wstring text = column.password ? std::wstring(stored.size(), L'*') : wide(stored);
         const WindowDc dc(hwnd());
         const Selection selection(dc.get(), column.bold ? bold_font_ : font());

@@ -145,16 +145,21 @@ LayoutBatch::LayoutBatch() {
     ++layout_batches;
 }
 
-// A failed repaint is as much an error as a failed move, and reported the same way: by throwing.
-LayoutBatch::~LayoutBatch() noexcept(false) {
-    if (--layout_batches > 0)
-        return;
+LayoutBatch::~LayoutBatch() {
+    close();
+}
+
+std::vector<HWND> LayoutBatch::close() {
     std::vector<HWND> forms;
+    if (!std::exchange(open_, false) || --layout_batches > 0)
+        return forms;
     forms.swap(forms_to_repaint);
-    // An exception on its way out takes precedence; the windows are repainted at the next relayout.
-    if (std::uncaught_exceptions() > 0)
-        return;
-    for (HWND form : forms)
+    return forms;
+}
+
+// A failed repaint is as much an error as a failed move, and reported the same way: by throwing.
+void LayoutBatch::flush() {
+    for (HWND form : close())
         if (IsWindow(form))
             check(RedrawWindow(form, nullptr, nullptr,
                                RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN),
@@ -260,15 +265,15 @@ NativePeer* NativePeer::of(HWND window) {
     return hook ? hook->peer : nullptr;
 }
 
-void NativePeer::create_window(const wchar_t* class_name, DWORD style, DWORD ex_style, HWND parent,
-                               const Rect& rect, bool own_class, HMENU menu) {
-    own_class_ = own_class;
+void NativePeer::create_window(const CreateArgs& args, const Rect& rect, HMENU menu) {
+    own_class_ = args.own_class;
     // The text goes in with the window: a WM_SETTEXT afterwards would be one more round of messages.
     const std::wstring text = mirrors_text() ? movra::win32::wide(widget_.text()) : std::wstring();
-    HWND window = CreateWindowExW(ex_style, class_name, text.c_str(), style, rect.left, rect.top, rect.width,
-                                  rect.height, parent, menu, instance(), own_class ? this : nullptr);
+    HWND window = CreateWindowExW(args.ex_style, args.class_name, text.c_str(), args.style, rect.left,
+                                  rect.top, rect.width, rect.height, args.parent, menu, instance(),
+                                  args.own_class ? this : nullptr);
     check(window, "CreateWindowExW");
-    if (own_class)
+    if (args.own_class)
         return;  // WM_NCCREATE has hooked it up already
     window_.reset(window);
     // Subclassed through its window procedure rather than with SetWindowSubclass, whose bookkeeping is a
@@ -282,12 +287,15 @@ void NativePeer::create_window(const wchar_t* class_name, DWORD style, DWORD ex_
     }
 }
 
-void NativePeer::create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class, HWND parent) {
+void NativePeer::create(const CreateArgs& args) {
     if (const NativePeer* parent_of_widget = parent_peer())
         dpi_ = parent_of_widget->dpi();
-    style |= WS_CHILD | WS_CLIPSIBLINGS | (shown() ? WS_VISIBLE : 0) | (widget_.enabled() ? 0 : WS_DISABLED);
-    create_window(class_name, style, ex_style, parent ? parent : native_parent(), native_rect(), own_class,
-                  reinterpret_cast<HMENU>(next_child_id()));
+    CreateArgs child = args;
+    child.style |=
+        WS_CHILD | WS_CLIPSIBLINGS | (shown() ? WS_VISIBLE : 0) | (widget_.enabled() ? 0 : WS_DISABLED);
+    if (!child.parent)
+        child.parent = native_parent();
+    create_window(child, native_rect(), reinterpret_cast<HMENU>(next_child_id()));
 }
 
 void NativePeer::initialize() {
@@ -511,6 +519,12 @@ HBRUSH NativePeer::background_brush() {
     if (!brush_)
         brush_ = create_brush(shown_background(widget_.color()));
     return brush_.get();
+}
+
+HBRUSH NativePeer::paint_in_widget_colors(HDC dc) {
+    set_text_color(dc, colorref(shown_text(widget_.font_color(), widget_.color())));
+    set_background_color(dc, colorref(shown_background(widget_.color())));
+    return background_brush();
 }
 
 void NativePeer::colors_changed() {

@@ -78,7 +78,10 @@ class NativePeer : public Peer {
     // Notifications that the native parent receives from this peer's window and passes on.
     virtual void on_command(WORD /*code*/) {}
     virtual bool on_notify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
+    // Null: the control paints in the system's colours.
     virtual HBRUSH on_ctlcolor(HDC /*dc*/) { return nullptr; }
+    // The answer of a control that paints in its widget's colours, as high contrast shows them.
+    HBRUSH paint_in_widget_colors(HDC dc);
 
     // A peer without a window of its own, drawn by its parent's window.
     virtual bool windowless() const { return false; }
@@ -92,14 +95,20 @@ class NativePeer : public Peer {
   protected:
     explicit NativePeer(Widget& widget);
 
-    // Creates the window: `own_class` for classes whose procedure is ours, otherwise a system control that
-    // gets subclassed. Children go into their parent widget's native window; `parent` overrides that. A
-    // peer that mirrors the widget's text creates its window with it.
-    void create(const wchar_t* class_name, DWORD style, DWORD ex_style, bool own_class,
-                HWND parent = nullptr);
-    // The bare creation, for top-level windows: the style is taken as given.
-    void create_window(const wchar_t* class_name, DWORD style, DWORD ex_style, HWND parent, const Rect& rect,
-                       bool own_class, HMENU menu);
+    // What a window is made of, named at the call: create({.class_name = L"EDIT", .style = ES_LEFT}).
+    struct CreateArgs {
+        const wchar_t* class_name = nullptr;
+        DWORD style = 0;
+        DWORD ex_style = 0;
+        // A class whose procedure is ours; otherwise a system control that gets subclassed.
+        bool own_class = false;
+        // Children go into their parent widget's native window unless this names another.
+        HWND parent = nullptr;
+    };
+    // Creates the child window. A peer that mirrors the widget's text creates its window with it.
+    void create(const CreateArgs& args);
+    // The bare creation, for top-level windows: the style is taken as given, the parent is the owner.
+    void create_window(const CreateArgs& args, const Rect& rect, HMENU menu);
     // Font and hint: what every window takes from its widget once it exists.
     void initialize();
     // For a form, whose DPI is known only once its window exists; children take their parent's.
@@ -211,19 +220,29 @@ class DrawnPeer : public NativePeer {
     HWND host_;  // not owned: the parent peer's window
 };
 
-// While one lives, windows move without repainting, and the outermost one then repaints each form that
-// had windows move, once. A relayout moves the windows one by one, and Wine repaints at once what each
-// single move uncovered and every frame it touched.
+// While one is open, windows move without repainting, and closing the outermost one with flush() then
+// repaints each form that had windows move, once. A relayout moves the windows one by one, and Wine repaints
+// at once what each single move uncovered and every frame it touched. A batch left by an exception closes
+// without repainting: the error is already on its way, and the next relayout repaints.
 class LayoutBatch {
   public:
     LayoutBatch();
-    ~LayoutBatch() noexcept(false);
+    ~LayoutBatch();
     LayoutBatch(const LayoutBatch&) = delete;
     LayoutBatch& operator=(const LayoutBatch&) = delete;
+
+    // Closes the batch; the outermost repaints the forms whose windows moved, and throws if it cannot.
+    void flush();
 
     static bool active();
     // The form of a window that moved without repainting.
     static void moved(HWND window);
+
+  private:
+    // Closes the batch; the forms to repaint when it was the outermost.
+    std::vector<HWND> close();
+
+    bool open_ = true;
 };
 
 // Registers one of our window classes once; the procedure is NativePeer::own_window_proc.

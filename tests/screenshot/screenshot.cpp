@@ -1,4 +1,4 @@
-#include "widgets/win32/screenshot.h"
+#include "tests/screenshot/screenshot.h"
 
 // GDI+'s headers need the COM property types, which WIN32_LEAN_AND_MEAN leaves out of windows.h.
 #include <objidl.h>
