@@ -16,9 +16,12 @@ constexpr std::uint16_t next_key(std::uint16_t key, std::uint8_t scrambled) {
 constexpr char16_t hex_digits[] = u"0123456789ABCDEF";
 
 int hex_value(char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
     return -1;
 }
 
@@ -41,7 +44,8 @@ std::u16string decrypt_text(std::u16string_view text, std::uint16_t key) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const int high = hex_value(text[2 * i]);
         const int low = hex_value(text[2 * i + 1]);
-        if (high < 0 || low < 0) return {};
+        if (high < 0 || low < 0)
+            return {};
         const auto scrambled = static_cast<std::uint8_t>(high << 4 | low);
         bytes[i] = static_cast<char>(scrambled ^ (key >> 8));
         key = next_key(key, scrambled);

@@ -20,7 +20,8 @@ std::u16string read_machine_text(Registry& registry, std::u16string_view key, st
 }
 
 std::u16string strip_leading_quote(std::u16string command) {
-    if (command.size() > 1 && command.front() == u'"') command.erase(0, 1);
+    if (command.size() > 1 && command.front() == u'"')
+        command.erase(0, 1);
     return command;
 }
 
@@ -66,7 +67,8 @@ bool host_installed(const Registry& registry, const InstallContext& context) {
 void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind) {
     c.install_prog = platform.system.program_path();
     c.installprog_startpad = folder_part(c.install_prog);
-    if (c.installprog_startpad.ends_with(u'\\')) c.installprog_startpad.pop_back();
+    if (c.installprog_startpad.ends_with(u'\\'))
+        c.installprog_startpad.pop_back();
 
     c.sleutel = u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\";
     c.subsleutel = u"Movra_webapp\\";
@@ -76,12 +78,15 @@ void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind
     c.temppad = temp_folder(platform.system);
 
     if (kind == ProgramKind::installer) {
-        const std::u16string registered = folder_part(strip_leading_quote(read_registered_command(platform.registry, c)));
-        if (!registered.empty()) c.progpad = registered;
+        const std::u16string registered =
+            folder_part(strip_leading_quote(read_registered_command(platform.registry, c)));
+        if (!registered.empty())
+            c.progpad = registered;
     }
 
     c.movra_prognaam = u"Movra_zorvex_koppelapplicatie.exe";
-    if (kind == ProgramKind::installer) c.praktijknaam_prog = u"Movra_praktijkgegevens.exe";
+    if (kind == ProgramKind::installer)
+        c.praktijknaam_prog = u"Movra_praktijkgegevens.exe";
     c.movra_loc = kind == ProgramKind::installer ? program_folder_for(c.progpad) : c.progpad + u"\\movra\\";
     derive_program_paths(c);
 
@@ -97,10 +102,12 @@ void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind
 
     c.melding_ok = u"  Zorvex geinstalleerd op deze pc";
     c.melding_nietok =
-        u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet geinstalleerd "
+        u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet "
+        u"geinstalleerd "
         u"worden";
     c.melding_sleutel_nietok =
-        u"Niet mogelijk om registersleutel aan te maken! Installatie applicatie wordt afgesloten. Neem contact op "
+        u"Niet mogelijk om registersleutel aan te maken! Installatie applicatie wordt afgesloten. Neem "
+        u"contact op "
         u"met Movra ";
 }
 

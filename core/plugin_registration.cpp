@@ -23,7 +23,8 @@ bool write_plugin_key(Registry& registry, RegRoot root, const InstallContext& co
     } catch (const RegistryError&) {
         return false;
     }
-    if (key_open) key_open();
+    if (key_open)
+        key_open();
 
     current->write_text(u"Command", u"\"" + context.commandpad + u"\"", RegType::sz);
     current->write_text(u"Icon", context.iconpad, RegType::sz);

@@ -16,7 +16,8 @@ std::u16string scramble_field(std::u16string_view value, std::uint16_t key, Rand
 // The value behind the prefix, at most `kept` characters; a field of only a prefix (or less) is empty.
 std::u16string unscramble_field(std::u16string_view field, std::uint16_t key, std::size_t kept) {
     const std::u16string plain = decrypt_text(field, key);
-    if (plain.size() <= prefix_length) return {};
+    if (plain.size() <= prefix_length)
+        return {};
     return plain.substr(prefix_length, kept);
 }
 
@@ -59,8 +60,10 @@ void save_practice_files(Platform& platform, const InstallContext& context, cons
     std::vector<std::u16string> lines;
     std::vector<UserTable::Row> written;
     for (std::size_t row = 0; row < table.row_count(); ++row) {
-        if (!table.has_user(row)) continue;
-        if (table.cell(row, col_user_key).empty()) table.set_cell(row, col_user_key, platform.system.new_guid());
+        if (!table.has_user(row))
+            continue;
+        if (table.cell(row, col_user_key).empty())
+            table.set_cell(row, col_user_key, platform.system.new_guid());
         lines.push_back(users_file_line(table.row(row), platform.random, keys));
         written.push_back(table.row(row));
     }
@@ -69,7 +72,8 @@ void save_practice_files(Platform& platform, const InstallContext& context, cons
 }
 
 std::optional<PracticeSettings> read_practice_settings(const Platform& platform, std::u16string_view path) {
-    if (!platform.files.file_exists(path)) return std::nullopt;
+    if (!platform.files.file_exists(path))
+        return std::nullopt;
     std::vector<std::u16string> lines = read_text_lines(platform.files, platform.system, path);
     lines.resize(8);
     PracticeSettings settings;
@@ -80,7 +84,8 @@ std::optional<PracticeSettings> read_practice_settings(const Platform& platform,
 
 bool read_users_file(const Platform& platform, std::u16string_view path, UserTable& table,
                      const UsersFileKeys& keys) {
-    if (!platform.files.file_exists(path)) return false;
+    if (!platform.files.file_exists(path))
+        return false;
     const std::vector<std::u16string> lines = read_text_lines(platform.files, platform.system, path);
     for (std::size_t row = 0; row < lines.size(); ++row) {
         std::u16string rest = lines[row];

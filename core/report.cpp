@@ -5,7 +5,9 @@
 namespace movra {
 namespace {
 
-std::u16string ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+std::u16string ascii(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
+}
 
 const std::u16string separator(169, u'_');
 
@@ -17,8 +19,8 @@ void section(std::vector<std::u16string>& lines, const char16_t* title) {
 
 std::vector<std::u16string> info_report_lines(const InstallContext& c, const PracticeRecord& practice,
                                               const UserTable& users) {
-    std::vector<std::u16string> lines = {u"   Koppelapplicatie Zorvex - Movra", separator, u"", u" Praktijk info",
-                                         separator, u""};
+    std::vector<std::u16string> lines = {
+        u"   Koppelapplicatie Zorvex - Movra", separator, u"", u" Praktijk info", separator, u""};
     lines.push_back(u"\tPraktijknaam\t" + practice[praktijknaam]);
     lines.push_back(u"\tAdres\t" + practice[adres]);
     lines.push_back(u"\tPostcode\t" + practice[postcode]);
@@ -33,9 +35,11 @@ std::vector<std::u16string> info_report_lines(const InstallContext& c, const Pra
     // Every user the save writes, so the report and the users file agree.
     const std::u16string gap = u" ;    ";
     for (std::size_t row = 0; row < users.row_count(); ++row) {
-        if (!users.has_user(row)) continue;
+        if (!users.has_user(row))
+            continue;
         const std::u16string mask = users.cell(row, col_password).empty() ? u"****" : u"*****";
-        lines.push_back(u"\t" + users.cell(row, col_name) + gap + mask + gap + users.cell(row, col_user_key) + gap);
+        lines.push_back(u"\t" + users.cell(row, col_name) + gap + mask + gap + users.cell(row, col_user_key) +
+                        gap);
     }
 
     section(lines, u" Installatie paden");
@@ -65,7 +69,8 @@ std::vector<std::u16string> info_report_lines(const InstallContext& c, const Pra
 
 std::u16string install_log_name(const LocalTime& t) {
     char stamp[32];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%dI%d", t.year, t.month, t.day, t.hour, t.minute, t.minute);
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%dI%d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.minute);
     return u"install" + ascii(stamp) + u".log";
 }
 

@@ -8,10 +8,16 @@
 
 namespace movra {
 
-enum UserColumn : std::size_t { col_mark = 0, col_name = 1, col_password = 2, col_user_key = 3, col_filler = 4 };
+enum UserColumn : std::size_t {
+    col_mark = 0,
+    col_name = 1,
+    col_password = 2,
+    col_user_key = 3,
+    col_filler = 4
+};
 
 class UserTable {
-public:
+  public:
     static constexpr std::size_t shown_rows = 200;
     static constexpr std::size_t columns = 5;
     using Row = std::array<std::u16string, columns>;
@@ -27,7 +33,7 @@ public:
     // Rows 0 to n-1 become `rows`, every row below them is emptied; the table keeps its size.
     void replace_from_top(std::vector<Row> rows);
 
-private:
+  private:
     std::vector<Row> rows_;
 };
 

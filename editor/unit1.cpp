@@ -17,8 +17,9 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
         ui::Edit& edit;
         int top, width, tab_order;
     };
-    const Placed edits[] = {{ed_praktijknaam, 23, 573, 0}, {ed_adres, 50, 573, 6},  {ed_postcode, 77, 70, 1},
-                            {ed_plaats, 104, 573, 2},      {ed_email, 131, 573, 3}, {ed_telefoon, 158, 134, 4},
+    const Placed edits[] = {{ed_praktijknaam, 23, 573, 0}, {ed_adres, 50, 573, 6},
+                            {ed_postcode, 77, 70, 1},      {ed_plaats, 104, 573, 2},
+                            {ed_email, 131, 573, 3},       {ed_telefoon, 158, 134, 4},
                             {ed_databasenaam, 185, 134, 8}};
     for (const auto& [edit, top, width, order] : edits) {
         edit.set_parent(&Panel5);

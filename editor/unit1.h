@@ -6,7 +6,7 @@
 namespace movra::editor {
 
 class TForm1 : public PracticeWindow {
-public:
+  public:
     TForm1(Platform& platform, ui::Dialogs& dialogs);
 
     ui::Panel Panel5{&TabSheet1, "Panel5"};
@@ -29,7 +29,7 @@ public:
     // keeps its state.
     void AdvColumnGrid1ClickCell(std::size_t row, std::size_t column) override;
 
-protected:
+  protected:
     std::u16string admin_message() const override;
     void report_duplicate(std::size_t, std::size_t) override {}
     std::u16string duplicates_refusal() const override;

@@ -9,7 +9,8 @@ std::vector<Deployment> deployed_files(const InstallContext& c) {
     return {
         {c.movrabron + u"\\" + c.movra_prognaam, c.movra_loc + u"\\" + c.movra_prognaam},
         {c.movra_bron_icon, c.iconpad},
-        {c.installprog_startpad + u"\\" + c.praktijknaam_prog, c.movra_loc + u"\\install\\" + c.praktijknaam_prog},
+        {c.installprog_startpad + u"\\" + c.praktijknaam_prog,
+         c.movra_loc + u"\\install\\" + c.praktijknaam_prog},
     };
 }
 

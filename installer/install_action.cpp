@@ -12,9 +12,8 @@ bool TForm1::register_plugin() {
                                              [this] { Form3->Memo1.append(u"Registry."); }) &&
                             write_plugin_key(registry, RegRoot::local_machine, context);
     if (!registered) {
-        dialogs_.message_dialog(
-            context.melding_sleutel_nietok, ui::DialogIcon::error,
-            {ui::DialogButton::ok, ui::DialogButton::cancel});
+        dialogs_.message_dialog(context.melding_sleutel_nietok, ui::DialogIcon::error,
+                                {ui::DialogButton::ok, ui::DialogButton::cancel});
         ui::Application::instance().terminate();
     }
     return registered;
@@ -26,9 +25,8 @@ void TForm1::inserttoregbtnClick() {
     progress.clear();
     progress.append(u"Start installatie.");
     if (!host_installed(platform_.registry, context)) {
-        dialogs_.message_dialog(
-            context.melding_nietok, ui::DialogIcon::information,
-            {ui::DialogButton::ok, ui::DialogButton::cancel});
+        dialogs_.message_dialog(context.melding_nietok, ui::DialogIcon::information,
+                                {ui::DialogButton::ok, ui::DialogButton::cancel});
         return;
     }
     if (!register_plugin())

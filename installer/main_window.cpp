@@ -10,7 +10,9 @@ constexpr int edit_left = 160;
 constexpr int wide_edit = 557;
 constexpr int edit_height = 21;
 
-ui::Font heading_font() { return {.name = u"MS Sans Serif", .height = ui::font_height_for_points(10), .bold = true}; }
+ui::Font heading_font() {
+    return {.name = u"MS Sans Serif", .height = ui::font_height_for_points(10), .bold = true};
+}
 
 }  // namespace
 
@@ -40,7 +42,7 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
         ui::Edit& edit;
         int width;
     };
-    const Placed practice[] = {{ed_praktijknaam, wide_edit}, {ed_adres, wide_edit},   {ed_postcode, 70},
+    const Placed practice[] = {{ed_praktijknaam, wide_edit}, {ed_adres, wide_edit}, {ed_postcode, 70},
                                {ed_plaats, wide_edit},       {ed_email, wide_edit}, {ed_telefoon, 134}};
     int top = 30;
     int order = 0;
@@ -73,7 +75,8 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
     Label12.set_font(heading_font());
     StaticText1.set_text(u"i");
     StaticText1.set_bounds({12, 40, 42, 45});
-    StaticText1.set_font({.name = u"MS Sans Serif", .height = ui::font_height_for_points(18), .bold = true, .italic = true});
+    StaticText1.set_font(
+        {.name = u"MS Sans Serif", .height = ui::font_height_for_points(18), .bold = true, .italic = true});
     StaticText1.set_font_color(ui::colors::navy);
     StaticText1.set_hint(u"installatie gegevens");
     ed_progmap.set_bounds({edit_left, 40, wide_edit, edit_height});
@@ -121,13 +124,16 @@ void TForm1::set_windows(TForm2& report, TForm3& progress) {
     Form3 = &progress;
 }
 
-void TForm1::Button1Click() { platform_.shell.open(std::u16string(help_page)); }
+void TForm1::Button1Click() {
+    platform_.shell.open(std::u16string(help_page));
+}
 
 void TForm1::build_info_report() {
     ui::RichEdit& text = Form2->RichEdit1;
     text.clear();
     text.set_tab_stops_points({std::begin(report_tab_stops_points), std::end(report_tab_stops_points)});
-    for (auto& line : info_report_lines(context, practice_record(), AdvColumnGrid1.cells())) text.append(std::move(line));
+    for (auto& line : info_report_lines(context, practice_record(), AdvColumnGrid1.cells()))
+        text.append(std::move(line));
 }
 
 void TForm1::StaticText1Click() {
@@ -144,13 +150,15 @@ void TForm1::ed_progmapClick() {
 
 void TForm1::ed_databasenaamClick() {
     std::u16string folder = ed_databasenaam.text();
-    if (!platform_.files.folder_exists(folder)) folder.clear();
+    if (!platform_.files.folder_exists(folder))
+        folder.clear();
     const ui::FolderBrowse browse{
         .title = u"Selecteer map",
         .root = u"c:\\",
         .start = folder,
         .flags = ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
-    if (auto chosen = dialogs_.browse_for_folder(browse)) folder = std::move(*chosen);
+    if (auto chosen = dialogs_.browse_for_folder(browse))
+        folder = std::move(*chosen);
     ed_databasenaam.set_text(folder);
 }
 
@@ -161,12 +169,15 @@ void TForm1::host_checked(bool found) {
 }
 
 void TForm1::ed_praktijknaamEnter() {
-    if (ed_praktijknaam.text() == u"Naam van de praktijk") ed_praktijknaam.set_text(u"");
+    if (ed_praktijknaam.text() == u"Naam van de praktijk")
+        ed_praktijknaam.set_text(u"");
 }
 
 std::u16string TForm1::admin_message() const {
-    return u"Dit programma moet met administrator rechten worden uitgevoerd. \r\nDoor middel van rechtsklikken met "
-           u"de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". Heeft u deze mogelijkheid niet raadplaag dan "
+    return u"Dit programma moet met administrator rechten worden uitgevoerd. \r\nDoor middel van "
+           u"rechtsklikken met "
+           u"de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". Heeft u deze mogelijkheid niet raadplaag "
+           u"dan "
            u"uw systeembeheerder";
 }
 

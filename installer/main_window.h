@@ -7,7 +7,7 @@
 namespace movra {
 
 class TForm1 : public PracticeWindow {
-public:
+  public:
     TForm1(Platform& platform, ui::Dialogs& dialogs);
 
     ui::Button Button1{&Panel1, "Button1"};
@@ -50,14 +50,14 @@ public:
     void inserttoregbtnClick();  // the install action, with its two helpers in install_action.cpp
     void build_info_report();
 
-protected:
+  protected:
     std::u16string admin_message() const override;
     void context_starting() override { inserttoregbtn.set_enabled(false); }
     void host_checked(bool found) override;
     void report_duplicate(std::size_t row, std::size_t others) override;
     std::u16string duplicates_refusal() const override;
 
-private:
+  private:
     void set_keyboard_order();
     bool register_plugin();
     void save_install_log();

@@ -14,6 +14,8 @@ TForm3::TForm3() : ui::Form("Form3") {
     Button1.OnClick = [this] { Button1Click(); };
 }
 
-void TForm3::Button1Click() { ui::Application::instance().terminate(); }
+void TForm3::Button1Click() {
+    ui::Application::instance().terminate();
+}
 
 }  // namespace movra

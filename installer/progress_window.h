@@ -6,7 +6,7 @@
 namespace movra {
 
 class TForm3 : public ui::Form {
-public:
+  public:
     TForm3();
     ui::Memo Memo1{this, "Memo1"};
     ui::Button Button1{this, "Button1"};

@@ -6,7 +6,7 @@
 namespace movra {
 
 class TForm2 : public ui::Form {
-public:
+  public:
     TForm2();
     ui::RichEdit RichEdit1{this, "RichEdit1"};
 };

@@ -19,7 +19,8 @@ std::string invalid_type_message(std::u16string_view value_name) {
 }
 
 void ensure_folder(FileSystem& files, std::u16string_view path) {
-    if (!files.folder_exists(path)) files.create_folder(path);
+    if (!files.folder_exists(path))
+        files.create_folder(path);
 }
 
 bool same_file(const FileSystem& files, std::u16string_view first, std::u16string_view second) {
@@ -55,8 +56,8 @@ std::u16string format_guid(std::uint32_t data1, std::uint16_t data2, std::uint16
                            const std::uint8_t (&data4)[8]) {
     char text[39];
     std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned>(data1), data2, data3, data4[0], data4[1], data4[2], data4[3], data4[4],
-                  data4[5], data4[6], data4[7]);
+                  static_cast<unsigned>(data1), data2, data3, data4[0], data4[1], data4[2], data4[3],
+                  data4[4], data4[5], data4[6], data4[7]);
     return std::u16string(text, text + 38);
 }
 

@@ -18,7 +18,7 @@ struct FileIdentity {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // A link to a folder counts as a folder.

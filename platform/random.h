@@ -6,13 +6,13 @@
 namespace movra {
 
 class Random {
-public:
+  public:
     Random();  // seeded from the clock
     void seed(std::uint64_t value) { engine_.seed(value); }
     // Uniform in [0, bound).
     std::uint32_t below(std::uint32_t bound);
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

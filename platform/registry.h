@@ -15,7 +15,7 @@ enum class RegRoot { current_user, local_machine };
 enum class RegType { sz, expand_sz, dword, other };
 
 class RegKey {
-public:
+  public:
     virtual ~RegKey() = default;
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
@@ -31,7 +31,7 @@ public:
     // Create or open a subkey below this one for writing.
     virtual std::unique_ptr<RegKey> create_subkey(std::u16string_view path) = 0;
 
-protected:
+  protected:
     RegKey() = default;
 };
 
@@ -52,7 +52,7 @@ inline constexpr std::uint32_t existence_test = standard_read | query_value | en
 }  // namespace reg_rights
 
 class Registry {
-public:
+  public:
     virtual ~Registry() = default;
 
     // Whether the key opens with reg_rights::existence_test; never throws.

@@ -5,7 +5,7 @@
 namespace movra {
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // The result is not reported: nothing is shown when the address cannot be opened.
     virtual void open(const std::u16string& target) = 0;

@@ -11,7 +11,7 @@ struct LocalTime {
 };
 
 class SystemFacts {
-public:
+  public:
     virtual ~SystemFacts() = default;
 
     virtual bool is_admin() const = 0;

@@ -33,8 +33,12 @@ void append_utf16(std::u16string& out, char32_t cp) {
     }
 }
 
-bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+bool is_high_surrogate(char16_t c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+bool is_low_surrogate(char16_t c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
 
 }  // namespace
 
@@ -77,13 +81,17 @@ std::u16string from_utf8(std::string_view bytes) {
         } else if (lead >= 0xE0 && lead <= 0xEF) {
             length = 3;
             cp = lead & 0x0F;
-            if (lead == 0xE0) low = 0xA0;
-            if (lead == 0xED) high = 0x9F;  // no surrogates
+            if (lead == 0xE0)
+                low = 0xA0;
+            if (lead == 0xED)
+                high = 0x9F;  // no surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
             length = 4;
             cp = lead & 0x07;
-            if (lead == 0xF0) low = 0x90;
-            if (lead == 0xF4) high = 0x8F;
+            if (lead == 0xF0)
+                low = 0x90;
+            if (lead == 0xF4)
+                high = 0x8F;
         } else {
             out += static_cast<char16_t>(replacement);
             ++i;
@@ -94,7 +102,8 @@ std::u16string from_utf8(std::string_view bytes) {
             const unsigned char next = byte(i + taken);
             const unsigned char lo = taken == 1 ? low : 0x80;
             const unsigned char hi = taken == 1 ? high : 0xBF;
-            if (next < lo || next > hi) break;
+            if (next < lo || next > hi)
+                break;
             cp = (cp << 6) | (next & 0x3F);
         }
         if (taken == length) {

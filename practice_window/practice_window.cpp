@@ -51,7 +51,9 @@ PracticeWindow::PracticeWindow(std::string name, Platform& platform, ui::Dialogs
     for (ui::Edit* edit : {&ed_praktijknaam, &ed_adres, &ed_postcode, &ed_plaats, &ed_email, &ed_telefoon})
         edit->OnChange = [this] { ed_praktijknaamChange(); };
     AdvColumnGrid1.OnCellsChanged = [this] { AdvColumnGrid1CellsChanged(); };
-    AdvColumnGrid1.OnClickCell = [this](std::size_t row, std::size_t column) { AdvColumnGrid1ClickCell(row, column); };
+    AdvColumnGrid1.OnClickCell = [this](std::size_t row, std::size_t column) {
+        AdvColumnGrid1ClickCell(row, column);
+    };
     Button2.OnClick = [this] { Button2Click(); };
 }
 
@@ -69,17 +71,19 @@ void PracticeWindow::name_practice_edits() {
 }
 
 ui::Edit* PracticeWindow::practice_edit(PracticeField field) {
-    ui::Edit* edits[] = {&ed_praktijknaam, &ed_adres, &ed_postcode, &ed_plaats,
+    ui::Edit* edits[] = {&ed_praktijknaam, &ed_adres,    &ed_postcode,    &ed_plaats,
                          &ed_email,        &ed_telefoon, &ed_databasenaam};
     return edits[field];
 }
 
 PracticeRecord PracticeWindow::practice_record() const {
-    return {ed_praktijknaam.text(), ed_adres.text(), ed_postcode.text(), ed_plaats.text(),
+    return {ed_praktijknaam.text(), ed_adres.text(),    ed_postcode.text(),    ed_plaats.text(),
             ed_email.text(),        ed_telefoon.text(), ed_databasenaam.text()};
 }
 
-void PracticeWindow::FormCreate() { run_ok = true; }
+void PracticeWindow::FormCreate() {
+    run_ok = true;
+}
 
 void PracticeWindow::FormActivate() {
     if (!platform_.system.is_admin()) {
@@ -121,7 +125,8 @@ void PracticeWindow::load_practice_data() {
 }
 
 void PracticeWindow::ed_praktijknaamChange() {
-    if (run_ok) Button2.set_enabled(true);
+    if (run_ok)
+        Button2.set_enabled(true);
 }
 
 void PracticeWindow::new_user_key(std::size_t row) {
@@ -131,13 +136,16 @@ void PracticeWindow::new_user_key(std::size_t row) {
 
 void PracticeWindow::mark_user_rows() {
     for (std::size_t row = 0; row < marked_rows; ++row)
-        if (!AdvColumnGrid1.cell(row, col_name).empty()) AdvColumnGrid1.set_cell(row, col_mark, u"x");
+        if (!AdvColumnGrid1.cell(row, col_name).empty())
+            AdvColumnGrid1.set_cell(row, col_mark, u"x");
 }
 
 void PracticeWindow::AdvColumnGrid1CellsChanged() {
-    if (ed_praktijknaam.text().empty()) return;
+    if (ed_praktijknaam.text().empty())
+        return;
     const ui::CellRef current = AdvColumnGrid1.current();
-    if (current.column == col_name) new_user_key(current.row);
+    if (current.column == col_name)
+        new_user_key(current.row);
     Button2.set_enabled(true);
     mark_user_rows();
 }
@@ -153,14 +161,16 @@ std::size_t PracticeWindow::shift_marked_rows_up(std::size_t row) {
 }
 
 void PracticeWindow::AdvColumnGrid1ClickCell(std::size_t row, std::size_t column) {
-    if (column != col_mark) return;
+    if (column != col_mark)
+        return;
     AdvColumnGrid1.clear_row(shift_marked_rows_up(row));
     Button2.set_enabled(true);
 }
 
 void PracticeWindow::Button2Click() {
     Button2.set_enabled(false);
-    if (run_ok) save_practice_data();
+    if (run_ok)
+        save_practice_data();
 }
 
 bool PracticeWindow::check_unique_accounts() {
@@ -168,12 +178,15 @@ bool PracticeWindow::check_unique_accounts() {
     std::map<std::u16string, std::size_t> rows_named;
     const UserTable& table = AdvColumnGrid1.cells();
     for (std::size_t row = 0; row < table.row_count(); ++row)
-        if (table.has_user(row)) ++rows_named[table.cell(row, col_name)];
+        if (table.has_user(row))
+            ++rows_named[table.cell(row, col_name)];
     bool unique = true;
     for (std::size_t row = 0; row < table.row_count(); ++row) {
-        if (!table.has_user(row)) continue;
+        if (!table.has_user(row))
+            continue;
         const std::size_t others = rows_named[table.cell(row, col_name)] - 1;
-        if (others == 0) continue;
+        if (others == 0)
+            continue;
         unique = false;
         report_duplicate(row, others);
     }
@@ -191,7 +204,8 @@ void PracticeWindow::save_practice_data() {
         return;
     }
     if (count_database_files(ed_databasenaam.text()) < minimum_database_files) {
-        dialogs_.show_message(u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
+        dialogs_.show_message(
+            u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
         return;
     }
     save_practice_files(platform_, context, practice_record(), AdvColumnGrid1.store());

@@ -15,7 +15,7 @@
 namespace movra {
 
 class PracticeWindow : public ui::Form {
-public:
+  public:
     // The dialogs are where the window asks and tells the user.
     PracticeWindow(std::string name, Platform& platform, ui::Dialogs& dialogs, ProgramKind kind);
 
@@ -54,7 +54,7 @@ public:
 
     PracticeRecord practice_record() const;
 
-protected:
+  protected:
     // Moves `row`'s marked successors up over it; returns the row where the walk stopped.
     std::size_t shift_marked_rows_up(std::size_t row);
 
@@ -73,7 +73,7 @@ protected:
     Platform& platform_;
     ui::Dialogs& dialogs_;
 
-private:
+  private:
     void name_practice_edits();
     ui::Edit* practice_edit(PracticeField field);
     void set_banner(const std::u16string& caption, ui::Color color);

@@ -21,10 +21,13 @@ using namespace movra;
 void print(const std::string& line) {
     const std::string text = line + "\r\n";
     DWORD written = 0;
-    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written,
+              nullptr);
 }
 
-void print(const char* name, std::u16string_view value) { print(std::string(name) + "=" + to_utf8(value)); }
+void print(const char* name, std::u16string_view value) {
+    print(std::string(name) + "=" + to_utf8(value));
+}
 
 std::u16string own_folder(const Win32System& system) {
     return folder_part(system.program_path());
@@ -38,13 +41,15 @@ int run(const std::u16string& folder) {
         print("missing=" + to_utf8(settings_path));
         return 2;
     }
-    const char* names[] = {"praktijknaam", "adres",       "postcode", "plaats",   "email",
+    const char* names[] = {"praktijknaam", "adres",        "postcode",    "plaats", "email",
                            "telefoon",     "databasenaam", "defaultuser", "poort"};
     const auto lines = read_text_lines(files, system, settings_path);
-    for (std::size_t i = 0; i < 9; ++i) print(names[i], i < lines.size() ? lines[i] : u"");
+    for (std::size_t i = 0; i < 9; ++i)
+        print(names[i], i < lines.size() ? lines[i] : u"");
 
     const std::u16string users_path = folder + users_file_name;
-    if (!files.file_exists(users_path)) return 0;
+    if (!files.file_exists(users_path))
+        return 0;
     const UsersFileKeys keys;
     const std::uint16_t field_keys[] = {keys.name, keys.password, keys.user_key, keys.filler, keys.status};
     const char* fields[] = {"naam", "wachtwoord", "sleutel", "vulling", "status"};
@@ -53,7 +58,8 @@ int run(const std::u16string& folder) {
         std::string out = "gebruiker" + std::to_string(number++);
         for (std::size_t f = 0; f < 5; ++f) {
             const std::u16string plain = decrypt_text(take_field(line, u';'), field_keys[f]);
-            out += std::string(f ? ";" : ":") + fields[f] + "=" + to_utf8(plain.size() > 5 ? plain.substr(5) : u"");
+            out += std::string(f ? ";" : ":") + fields[f] + "=" +
+                   to_utf8(plain.size() > 5 ? plain.substr(5) : u"");
         }
         print(out);
     }
@@ -65,7 +71,8 @@ int run(const std::u16string& folder) {
 int wmain(int argc, wchar_t** argv) {
     try {
         std::u16string folder = argc > 1 ? win32::from_wide(argv[1]) : own_folder(Win32System());
-        if (!folder.empty() && folder.back() != u'\\') folder += u'\\';
+        if (!folder.empty() && folder.back() != u'\\')
+            folder += u'\\';
         return run(folder);
     } catch (const std::exception& error) {
         print(std::string("error=") + error.what());

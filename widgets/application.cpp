@@ -12,22 +12,29 @@ Application* current = nullptr;
 }
 
 Application::Application(Dialogs& dialogs) : dialogs_(dialogs) {
-    if (current) throw std::logic_error("one application per program");
+    if (current)
+        throw std::logic_error("one application per program");
     current = this;
 }
 
-Application::~Application() { current = nullptr; }
+Application::~Application() {
+    current = nullptr;
+}
 
 Application& Application::instance() {
-    if (!current) throw std::logic_error("no application");
+    if (!current)
+        throw std::logic_error("no application");
     return *current;
 }
 
-void Application::add_form(Form& form) { forms_.push_back(&form); }
+void Application::add_form(Form& form) {
+    forms_.push_back(&form);
+}
 
 void Application::remove_form(Form& form) {
     std::erase(forms_, &form);
-    if (active_ == &form) active_ = nullptr;
+    if (active_ == &form)
+        active_ = nullptr;
 }
 
 bool Application::owns(const Form* form) const {
@@ -41,7 +48,8 @@ void Application::activate(Form& form, Form* previous) {
 }
 
 Form* Application::previous_form(Form* previous) const {
-    if (owns(previous)) return previous;
+    if (owns(previous))
+        return previous;
     // A dialog or another program came in between: what counts is the form of this program that was active
     // before it, which the program still remembers as its active one.
     return active_;
@@ -67,7 +75,8 @@ std::u16string message_of(const std::exception_ptr& error) {
 void Application::handle_exception(std::exception_ptr error) {
     // The error box is modal: its message loop paints and sizes our windows, and a handler that failed once
     // fails there again. One box at a time: a failure while it shows is the one it reports.
-    if (reporting_error_) return;
+    if (reporting_error_)
+        return;
     const std::u16string message = message_of(error);
     reporting_error_ = true;
     try {
@@ -79,6 +88,8 @@ void Application::handle_exception(std::exception_ptr error) {
     reporting_error_ = false;
 }
 
-int Application::run() { return backend::run(*this); }
+int Application::run() {
+    return backend::run(*this);
+}
 
 }  // namespace movra::ui

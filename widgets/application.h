@@ -27,7 +27,7 @@ struct FolderBrowse {
 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // A plain modal message with an OK button and no icon.
     virtual void show_message(const std::u16string& text) = 0;
@@ -40,7 +40,7 @@ public:
 };
 
 class Application {
-public:
+  public:
     explicit Application(Dialogs& dialogs);
     ~Application();
     Application(const Application&) = delete;
@@ -74,7 +74,7 @@ public:
     // it shows the main form and returns.
     int run();
 
-private:
+  private:
     Form* previous_form(Form* previous) const;
 
     Dialogs& dialogs_;

@@ -17,9 +17,13 @@ Label::Label(Widget* parent, std::string name, std::u16string caption, int left,
     set_bounds({left, top, static_cast<int>(text().size()) * 6, 13});
 }
 
-Edit::Edit(Widget* parent, std::string name) : Widget(parent, std::move(name)) { set_color(colors::window); }
+Edit::Edit(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
+    set_color(colors::window);
+}
 
-Memo::Memo(Widget* parent, std::string name) : Widget(parent, std::move(name)) { set_color(colors::window); }
+Memo::Memo(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
+    set_color(colors::window);
+}
 
 RichEdit::RichEdit(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
     set_color(colors::window);
@@ -36,37 +40,44 @@ void Edit::set_password(bool password) {
 }
 
 void Edit::set_text(std::u16string text) {
-    if (text == this->text()) return;
+    if (text == this->text())
+        return;
     Widget::set_text(std::move(text));
     OnChange.fire();
 }
 
 void Edit::user_type(std::u16string text) {
-    if (text == this->text() || read_only_) return;
+    if (text == this->text() || read_only_)
+        return;
     set_text_quietly(std::move(text));
     OnChange.fire();
 }
 
 void Edit::user_focus() {
-    if (usable()) OnEnter.fire();
+    if (usable())
+        OnEnter.fire();
 }
 
 void Edit::user_chooser_key() {
-    if (is_chooser()) user_click();
+    if (is_chooser())
+        user_click();
 }
 
 Rect PageControl::client_rect() const {
-    return {4, tab_height + 4, std::max(0, bounds().width - 8), std::max(0, bounds().height - tab_height - 8)};
+    return {4, tab_height + 4, std::max(0, bounds().width - 8),
+            std::max(0, bounds().height - tab_height - 8)};
 }
 
 void Splitter::user_drag(int delta) {
-    if (!parent() || (align() != Align::top && align() != Align::bottom)) return;
+    if (!parent() || (align() != Align::top && align() != Align::bottom))
+        return;
     // The neighbour is the control aligned to the same side just before the splitter.
     const auto& siblings = parent()->children();
     const auto self = std::find(siblings.begin(), siblings.end(), this);
     for (auto it = std::make_reverse_iterator(self); it != siblings.rend(); ++it) {
         Widget* neighbour = *it;
-        if (neighbour->align() != align()) continue;
+        if (neighbour->align() != align())
+            continue;
         Rect r = neighbour->bounds();
         r.height = std::max(min_size, r.height + (align() == Align::top ? delta : -delta));
         neighbour->set_bounds(r);
@@ -121,18 +132,21 @@ void append_rtf_text(std::string& out, std::u16string_view text) {
 }  // namespace
 
 void RichEdit::user_edit(const std::u16string& text) {
-    if (read_only) return;
+    if (read_only)
+        return;
     std::vector<std::u16string> paragraphs(1);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' || text[i] == u'\n') {
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
             paragraphs.emplace_back();
         } else {
             paragraphs.back() += text[i];
         }
     }
     // An empty box holds no paragraph at all.
-    if (paragraphs.size() == 1 && paragraphs.front().empty()) paragraphs.clear();
+    if (paragraphs.size() == 1 && paragraphs.front().empty())
+        paragraphs.clear();
     paragraphs_ = std::move(paragraphs);
 }
 
@@ -140,7 +154,8 @@ std::string RichEdit::to_rtf() const {
     std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 ";
     append_rtf_text(out, font().name);
     out += ";}}\r\n\\viewkind4\\uc1\\pard";
-    for (int points : tab_stops_) out += "\\tx" + std::to_string(points * 20);
+    for (int points : tab_stops_)
+        out += "\\tx" + std::to_string(points * 20);
     // \fs counts half-points; the font height is in pixels at 96 DPI.
     const int points = (-font().height * 72 + 48) / 96;
     out += "\\f0\\fs" + std::to_string(points * 2) + " ";

@@ -8,7 +8,7 @@
 namespace movra::ui {
 
 class Panel : public Widget {
-public:
+  public:
     using Widget::Widget;
     // The caption is drawn left-aligned when set.
     bool caption_left() const { return caption_left_; }
@@ -17,34 +17,34 @@ public:
     bool announces_caption() const { return announces_caption_; }
     void set_announces_caption(bool announces) { announces_caption_ = announces; }
 
-private:
+  private:
     bool caption_left_ = false;
     bool announces_caption_ = false;
 };
 
 class Label : public Widget {
-public:
+  public:
     Label(Widget* parent, std::string name, std::u16string caption, int left, int top);
 };
 
 class Button : public Widget {
-public:
+  public:
     using Widget::Widget;
 };
 
 // A framed, clickable static text ("i", "?").
 class StaticText : public Widget {
-public:
+  public:
     using Widget::Widget;
 };
 
 class StatusBar : public Widget {
-public:
+  public:
     using Widget::Widget;
 };
 
 class Edit : public Widget {
-public:
+  public:
     // White, as text fields are.
     Edit(Widget* parent, std::string name);
 
@@ -68,18 +68,18 @@ public:
     bool is_chooser() const { return read_only_ && static_cast<bool>(OnClick); }
     void user_chooser_key();
 
-private:
+  private:
     bool read_only_ = false;
     bool password_ = false;
 };
 
 class TabSheet : public Widget {
-public:
+  public:
     using Widget::Widget;
 };
 
 class PageControl : public Widget {
-public:
+  public:
     using Widget::Widget;
     static constexpr int tab_height = 24;
     Rect client_rect() const override;
@@ -87,7 +87,7 @@ public:
 
 // Moves the border between the control before it and the one after it in its parent.
 class Splitter : public Widget {
-public:
+  public:
     using Widget::Widget;
     // Drag by `delta` pixels: the neighbour on the splitter's aligned side grows or shrinks.
     void user_drag(int delta);
@@ -95,19 +95,19 @@ public:
 };
 
 class Memo : public Widget {
-public:
+  public:
     Memo(Widget* parent, std::string name);  // white
     const std::vector<std::u16string>& lines() const { return lines_; }
     void clear();
     void append(std::u16string line);
 
-private:
+  private:
     std::vector<std::u16string> lines_;
 };
 
 // Paragraphs with shared tab stops, saved as Rich Text Format.
 class RichEdit : public Widget {
-public:
+  public:
     RichEdit(Widget* parent, std::string name);  // white
 
     enum class ScrollBars { none, vertical, both };
@@ -127,7 +127,7 @@ public:
     // The user changed the text; paragraphs end at line breaks (CR LF, CR or LF).
     void user_edit(const std::u16string& text);
 
-private:
+  private:
     std::vector<std::u16string> paragraphs_;
     std::vector<int> tab_stops_;
 };

@@ -64,7 +64,8 @@ void Form::user_close() {
 }
 
 void Form::activated(Form* previous) {
-    if (was_activated_ && (previous == nullptr || previous == this)) return;
+    if (was_activated_ && (previous == nullptr || previous == this))
+        return;
     was_activated_ = true;
     OnActivate.fire();
 }

@@ -7,7 +7,7 @@ namespace movra::ui {
 enum class WindowKind { main, tool };
 
 class Form : public Widget {
-public:
+  public:
     explicit Form(std::string name);
     ~Form() override;
 
@@ -46,7 +46,7 @@ public:
     void activated(Form* previous);
     bool was_activated() const { return was_activated_; }
 
-private:
+  private:
     int client_width_ = 0, client_height_ = 0;
     int min_width_ = 0, min_height_ = 0;
     int content_width_ = 0, content_height_ = 0;

@@ -29,32 +29,38 @@ void TAdvColumnGrid::set_cell(std::size_t row, std::size_t column, std::u16strin
 }
 
 void TAdvColumnGrid::copy_row(std::size_t from, std::size_t to) {
-    for (std::size_t column = 0; column < UserTable::columns; ++column) cells_.set_cell(to, column, cells_.cell(from, column));
+    for (std::size_t column = 0; column < UserTable::columns; ++column)
+        cells_.set_cell(to, column, cells_.cell(from, column));
     changed(Property::content);
 }
 
 void TAdvColumnGrid::clear_row(std::size_t row) {
-    for (std::size_t column = 0; column < UserTable::columns; ++column) cells_.set_cell(row, column, {});
+    for (std::size_t column = 0; column < UserTable::columns; ++column)
+        cells_.set_cell(row, column, {});
     changed(Property::content);
 }
 
 void TAdvColumnGrid::set_current(CellRef cell) {
-    if (cell == current_ && anchor_ == cell) return;
+    if (cell == current_ && anchor_ == cell)
+        return;
     current_ = cell;
     anchor_ = cell;
     changed(Property::current);
 }
 
 void TAdvColumnGrid::user_click_cell(std::size_t row, std::size_t column) {
-    if (!usable() || row >= visible_rows() || column >= columns_.size()) return;
+    if (!usable() || row >= visible_rows() || column >= columns_.size())
+        return;
     set_current({row, column});
     OnClickCell.fire(row, column);
 }
 
 void TAdvColumnGrid::user_edit_cell(std::size_t row, std::size_t column, std::u16string text) {
-    if (!usable() || row >= visible_rows() || column >= columns_.size() || columns_[column].read_only) return;
+    if (!usable() || row >= visible_rows() || column >= columns_.size() || columns_[column].read_only)
+        return;
     set_current({row, column});
-    if (text == cells_.cell(row, column)) return;
+    if (text == cells_.cell(row, column))
+        return;
     set_cell(row, column, std::move(text));
     OnCellsChanged.fire();
 }
@@ -65,13 +71,15 @@ CellRange TAdvColumnGrid::selection() const {
 }
 
 void TAdvColumnGrid::extend_selection(CellRef cell) {
-    if (cell == current_) return;
+    if (cell == current_)
+        return;
     current_ = cell;
     changed(Property::current);
 }
 
 void TAdvColumnGrid::user_select_to(std::size_t row, std::size_t column) {
-    if (!usable() || row >= visible_rows() || column >= columns_.size()) return;
+    if (!usable() || row >= visible_rows() || column >= columns_.size())
+        return;
     extend_selection({row, column});
 }
 
@@ -85,7 +93,8 @@ std::u16string TAdvColumnGrid::hint_at(CellRef cell, bool text_fits) const {
 
 void TAdvColumnGrid::user_delete_key() {
     const CellRef cell = current_;
-    if (cell.column != 0 || cell.row >= visible_rows() || cells_.cell(cell.row, 0).empty()) return;
+    if (cell.column != 0 || cell.row >= visible_rows() || cells_.cell(cell.row, 0).empty())
+        return;
     user_click_cell(cell.row, cell.column);
 }
 

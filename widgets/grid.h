@@ -15,7 +15,7 @@ struct GridColumn {
     Color color = colors::window;
     Color font_color = colors::black;
     bool bold = false;
-    bool password = false;   // shown masked
+    bool password = false;  // shown masked
     bool read_only = false;
 };
 
@@ -36,7 +36,7 @@ struct CellRange {
 };
 
 class TAdvColumnGrid : public Widget {
-public:
+  public:
     // White beyond the last column, as grids are.
     TAdvColumnGrid(Widget* parent, std::string name);
 
@@ -93,7 +93,7 @@ public:
     // does; anywhere else it does nothing.
     void user_delete_key();
 
-private:
+  private:
     std::vector<GridColumn> columns_;
     std::vector<std::u16string> column_titles_;
     int row_height_ = 23;

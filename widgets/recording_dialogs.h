@@ -19,7 +19,7 @@ struct ShownDialog {
 };
 
 class RecordingDialogs : public Dialogs {
-public:
+  public:
     std::vector<ShownDialog> shown;
     std::deque<DialogButton> button_answers;
     std::deque<std::optional<std::u16string>> folder_answers;

@@ -22,12 +22,15 @@ Widget::Widget(Widget* parent, std::string name) : name_(std::move(name)), paren
 }
 
 void Widget::set_parent(Widget* parent) {
-    if (parent == parent_) return;
-    if (parent_) std::erase(parent_->children_, this);
+    if (parent == parent_)
+        return;
+    if (parent_)
+        std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) {
         parent_->children_.push_back(this);
-        if (parent_font_) take_parent_font();
+        if (parent_font_)
+            take_parent_font();
         parent_->realign();
     }
 }
@@ -35,12 +38,15 @@ void Widget::set_parent(Widget* parent) {
 Widget::~Widget() {
     peer_.reset();
     // Children may outlive their parent: members of a base window placed on panels of the derived one.
-    for (Widget* child : children_) child->parent_ = nullptr;
-    if (parent_) std::erase(parent_->children_, this);
+    for (Widget* child : children_)
+        child->parent_ = nullptr;
+    if (parent_)
+        std::erase(parent_->children_, this);
 }
 
 void Widget::set_bounds(Rect bounds) {
-    if (bounds == bounds_) return;
+    if (bounds == bounds_)
+        return;
     bounds_ = bounds;
     changed(Property::bounds);
     realign();
@@ -48,23 +54,27 @@ void Widget::set_bounds(Rect bounds) {
 
 void Widget::set_align(Align align) {
     align_ = align;
-    if (parent_) parent_->realign();
+    if (parent_)
+        parent_->realign();
 }
 
 void Widget::set_text(std::u16string text) {
-    if (text == text_) return;
+    if (text == text_)
+        return;
     text_ = std::move(text);
     changed(Property::text);
 }
 
 void Widget::set_enabled(bool enabled) {
-    if (enabled == enabled_) return;
+    if (enabled == enabled_)
+        return;
     enabled_ = enabled;
     changed(Property::enabled);
 }
 
 void Widget::set_visible(bool visible) {
-    if (visible == visible_) return;
+    if (visible == visible_)
+        return;
     visible_ = visible;
     changed(Property::visible);
 }
@@ -84,20 +94,24 @@ void Widget::set_font(Font font) {
     font_ = std::move(font);
     changed(Property::font);
     for (Widget* child : children_)
-        if (child->parent_font_) child->take_parent_font();
+        if (child->parent_font_)
+            child->take_parent_font();
 }
 
 void Widget::take_parent_font() {
-    if (!parent_ || font_ == parent_->font_) return;
+    if (!parent_ || font_ == parent_->font_)
+        return;
     font_ = parent_->font_;
     changed(Property::font);
     for (Widget* child : children_)
-        if (child->parent_font_) child->take_parent_font();
+        if (child->parent_font_)
+            child->take_parent_font();
 }
 
 void Widget::set_anchor_right(int distance) {
     anchor_right_ = distance;
-    if (parent_) parent_->realign();
+    if (parent_)
+        parent_->realign();
 }
 
 void Widget::set_hint(std::u16string hint) {
@@ -107,25 +121,29 @@ void Widget::set_hint(std::u16string hint) {
 
 bool Widget::usable() const {
     for (const Widget* w = this; w; w = w->parent_)
-        if (!w->enabled_ || !w->visible_) return false;
+        if (!w->enabled_ || !w->visible_)
+            return false;
     return true;
 }
 
 void Widget::user_click() {
-    if (usable()) OnClick.fire();
+    if (usable())
+        OnClick.fire();
 }
 
 void Widget::realign() {
     Rect space = client_rect();
     const auto place = [](Widget* child, Rect r) {
-        if (r == child->bounds_) return;
+        if (r == child->bounds_)
+            return;
         child->bounds_ = r;
         child->changed(Property::bounds);
         child->realign();
     };
     for (Align side : {Align::top, Align::bottom, Align::left, Align::right}) {
         for (Widget* child : children_) {
-            if (child->align_ != side || !child->visible_) continue;
+            if (child->align_ != side || !child->visible_)
+                continue;
             Rect r = child->bounds_;
             switch (side) {
                 case Align::top:
@@ -151,7 +169,8 @@ void Widget::realign() {
         }
     }
     for (Widget* child : children_) {
-        if (child->align_ != Align::none || child->anchor_right_ < 0) continue;
+        if (child->align_ != Align::none || child->anchor_right_ < 0)
+            continue;
         Rect r = child->bounds_;
         r.left = client_rect().right() - child->anchor_right_ - r.width;
         place(child, r);

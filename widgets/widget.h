@@ -50,7 +50,9 @@ struct Font {
 };
 
 // Points at 96 DPI to a Windows font height.
-constexpr int font_height_for_points(int points) { return -(points * 96 + 36) / 72; }
+constexpr int font_height_for_points(int points) {
+    return -(points * 96 + 36) / 72;
+}
 
 enum class Align { none, top, bottom, left, right, client };
 
@@ -77,7 +79,7 @@ enum class Property {
 class Widget;
 
 class Peer {
-public:
+  public:
     virtual ~Peer() = default;
     virtual void sync(Property what) = 0;
 };
@@ -86,12 +88,12 @@ public:
 // and the program goes on.
 template <typename... Args>
 class Event {
-public:
+  public:
     void operator=(std::function<void(Args...)> handler) { handler_ = std::move(handler); }
     explicit operator bool() const { return static_cast<bool>(handler_); }
     void fire(Args... args) const;
 
-private:
+  private:
     std::function<void(Args...)> handler_;
 };
 
@@ -99,11 +101,12 @@ void run_guarded(const std::function<void()>& action);
 
 template <typename... Args>
 void Event<Args...>::fire(Args... args) const {
-    if (handler_) run_guarded([&] { handler_(args...); });
+    if (handler_)
+        run_guarded([&] { handler_(args...); });
 }
 
 class Widget {
-public:
+  public:
     Widget(Widget* parent, std::string name);
     virtual ~Widget();
     Widget(const Widget&) = delete;
@@ -166,16 +169,17 @@ public:
     // for widgets whose own text names them. The hint is its description.
     std::u16string accessible_name;
 
-protected:
+  protected:
     // Gives the widget and every child that follows it the font of its parent.
     void take_parent_font();
     void changed(Property what) {
-        if (peer_) peer_->sync(what);
+        if (peer_)
+            peer_->sync(what);
     }
     // For text changes that must not echo back into the native window that reported them.
     void set_text_quietly(std::u16string text) { text_ = std::move(text); }
 
-private:
+  private:
     std::string name_;
     Widget* parent_;
     std::vector<Widget*> children_;

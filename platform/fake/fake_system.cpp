@@ -12,9 +12,11 @@ constexpr std::array<char16_t, 32> cp1252_high = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char encode_1252(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
     for (std::size_t i = 0; i < cp1252_high.size(); ++i)
-        if (cp1252_high[i] == c) return static_cast<char>(0x80 + i);
+        if (cp1252_high[i] == c)
+            return static_cast<char>(0x80 + i);
     return '?';
 }
 
@@ -22,7 +24,8 @@ char encode_1252(char16_t c) {
 
 std::string to_windows1252(std::u16string_view text) {
     std::string out(text.size(), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) out[i] = encode_1252(text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out[i] = encode_1252(text[i]);
     return out;
 }
 
@@ -48,7 +51,11 @@ std::uint32_t FakeSystem::long_path(std::u16string_view path, std::u16string& lo
     return 0;
 }
 
-std::string FakeSystem::to_ansi(std::u16string_view text) const { return to_windows1252(text); }
-std::u16string FakeSystem::from_ansi(std::string_view bytes) const { return from_windows1252(bytes); }
+std::string FakeSystem::to_ansi(std::u16string_view text) const {
+    return to_windows1252(text);
+}
+std::u16string FakeSystem::from_ansi(std::string_view bytes) const {
+    return from_windows1252(bytes);
+}
 
 }  // namespace movra

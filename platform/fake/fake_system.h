@@ -8,7 +8,7 @@
 namespace movra {
 
 class FakeSystem : public SystemFacts {
-public:
+  public:
     bool admin = true;
     std::u16string temp = u"C:\\users\\root\\Temp\\";  // as the system reports it
     // Long forms of paths given in short (8.3) names; any other path is its own long form.

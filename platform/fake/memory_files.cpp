@@ -6,7 +6,9 @@
 namespace movra {
 namespace {
 
-char16_t upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
+char16_t upper(char16_t c) {
+    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+}
 
 std::u16string parent_of(const std::u16string& normal) {
     const std::size_t cut = normal.rfind(u'\\');
@@ -30,7 +32,8 @@ bool wildcard_match(std::u16string_view pattern, std::u16string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -43,15 +46,20 @@ bool wildcard_match(std::u16string_view pattern, std::u16string_view name) {
 std::u16string normalise_path(std::u16string_view path) {
     std::u16string out;
     for (char16_t c : path) {
-        if (c == u'/') c = u'\\';
-        if (c == u'\\' && !out.empty() && out.back() == u'\\') continue;
+        if (c == u'/')
+            c = u'\\';
+        if (c == u'\\' && !out.empty() && out.back() == u'\\')
+            continue;
         out += upper(c);
     }
-    while (!out.empty() && out.back() == u'\\') out.pop_back();
+    while (!out.empty() && out.back() == u'\\')
+        out.pop_back();
     return out;
 }
 
-MemoryFileSystem::MemoryFileSystem() { folders_.insert(u"C:"); }
+MemoryFileSystem::MemoryFileSystem() {
+    folders_.insert(u"C:");
+}
 
 std::uint32_t MemoryFileSystem::injected(FileOp op, std::u16string_view path) const {
     return fault ? fault(op, path) : 0;
@@ -68,9 +76,12 @@ bool MemoryFileSystem::file_exists(std::u16string_view path) const {
 void MemoryFileSystem::create_folder(std::u16string_view path) {
     const std::u16string normal = normalise_path(path);
     std::uint32_t code = injected(FileOp::create_folder, path);
-    if (code == 0 && (folders_.count(normal) || files_.count(normal))) code = status::already_exists;
-    if (code == 0 && !folders_.count(parent_of(normal))) code = status::path_not_found;
-    if (code != 0) fail("Map kan niet worden aangemaakt", path, code);
+    if (code == 0 && (folders_.count(normal) || files_.count(normal)))
+        code = status::already_exists;
+    if (code == 0 && !folders_.count(parent_of(normal)))
+        code = status::path_not_found;
+    if (code != 0)
+        fail("Map kan niet worden aangemaakt", path, code);
     folders_.insert(normal);
 }
 
@@ -81,7 +92,8 @@ void MemoryFileSystem::store(const std::u16string& normal, std::string bytes) {
 }
 
 std::uint32_t MemoryFileSystem::delete_file(std::u16string_view path) {
-    if (const std::uint32_t code = injected(FileOp::delete_file, path)) return code;
+    if (const std::uint32_t code = injected(FileOp::delete_file, path))
+        return code;
     const std::u16string normal = normalise_path(path);
     file_indexes_.erase(normal);
     return files_.erase(normal) ? 0 : status::file_not_found;
@@ -89,10 +101,13 @@ std::uint32_t MemoryFileSystem::delete_file(std::u16string_view path) {
 
 std::uint32_t MemoryFileSystem::copy_file(std::u16string_view from, std::u16string_view to) {
     const auto source = files_.find(normalise_path(from));
-    if (source == files_.end()) return status::file_not_found;
+    if (source == files_.end())
+        return status::file_not_found;
     const std::u16string target = normalise_path(to);
-    if (files_.count(target) || folders_.count(target)) return status::file_exists;
-    if (!folders_.count(parent_of(target))) return status::path_not_found;
+    if (files_.count(target) || folders_.count(target))
+        return status::file_exists;
+    if (!folders_.count(parent_of(target)))
+        return status::path_not_found;
     if (const std::uint32_t code = injected(FileOp::copy_file, to)) {
         // Like a disk that fills up part-way: the start of the copy is there.
         if (partial_write > 0)
@@ -109,33 +124,42 @@ std::size_t MemoryFileSystem::count_matching_files(std::u16string_view pattern) 
     const std::u16string name_pattern = normal.substr(folder.size() + 1);
     std::size_t count = 0;
     for (const auto& [path, bytes] : files_)
-        if (parent_of(path) == folder && wildcard_match(name_pattern, path.substr(folder.size() + 1))) ++count;
+        if (parent_of(path) == folder && wildcard_match(name_pattern, path.substr(folder.size() + 1)))
+            ++count;
     return count;
 }
 
 std::string MemoryFileSystem::read_file(std::u16string_view path) const {
     std::uint32_t code = injected(FileOp::read_file, path);
     const auto it = files_.find(normalise_path(path));
-    if (code == 0 && it == files_.end()) code = status::file_not_found;
-    if (code != 0) fail("Bestand kan niet worden gelezen", path, code);
+    if (code == 0 && it == files_.end())
+        code = status::file_not_found;
+    if (code != 0)
+        fail("Bestand kan niet worden gelezen", path, code);
     return it->second;
 }
 
 void MemoryFileSystem::write_file(std::u16string_view path, std::string_view bytes) {
     const std::u16string normal = normalise_path(path);
-    if (!folders_.count(parent_of(normal))) fail("Bestand kan niet worden aangemaakt", path, status::path_not_found);
-    if (folders_.count(normal)) fail("Bestand kan niet worden aangemaakt", path, status::access_denied);
+    if (!folders_.count(parent_of(normal)))
+        fail("Bestand kan niet worden aangemaakt", path, status::path_not_found);
+    if (folders_.count(normal))
+        fail("Bestand kan niet worden aangemaakt", path, status::access_denied);
     const std::uint32_t code = injected(FileOp::write_file, path);
     store(normal, std::string(code ? bytes.substr(0, std::min(partial_write, bytes.size())) : bytes));
-    if (code != 0) fail("Bestand kan niet worden geschreven", path, code);
+    if (code != 0)
+        fail("Bestand kan niet worden geschreven", path, code);
 }
 
 void MemoryFileSystem::replace_file(std::u16string_view from, std::u16string_view to) {
     std::uint32_t code = injected(FileOp::replace_file, to);
     const auto source = files_.find(normalise_path(from));
-    if (code == 0 && source == files_.end()) code = status::file_not_found;
-    if (code == 0 && folders_.count(normalise_path(to))) code = status::access_denied;
-    if (code != 0) fail("Bestand kan niet worden vervangen", to, code);
+    if (code == 0 && source == files_.end())
+        code = status::file_not_found;
+    if (code == 0 && folders_.count(normalise_path(to)))
+        code = status::access_denied;
+    if (code != 0)
+        fail("Bestand kan niet worden vervangen", to, code);
     const std::u16string from_normal = source->first;
     const std::u16string to_normal = normalise_path(to);
     if (from_normal == to_normal)
@@ -176,6 +200,8 @@ std::string MemoryFileSystem::contents(std::u16string_view path) const {
     return it == files_.end() ? std::string() : it->second;
 }
 
-std::map<std::u16string, std::string> MemoryFileSystem::snapshot() const { return files_; }
+std::map<std::u16string, std::string> MemoryFileSystem::snapshot() const {
+    return files_;
+}
 
 }  // namespace movra

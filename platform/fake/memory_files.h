@@ -23,7 +23,7 @@ enum class FileOp {
 };
 
 class MemoryFileSystem : public FileSystem {
-public:
+  public:
     MemoryFileSystem();
 
     bool folder_exists(std::u16string_view path) const override;
@@ -50,7 +50,7 @@ public:
     std::function<std::uint32_t(FileOp, std::u16string_view path)> fault;
     std::size_t partial_write = 0;
 
-private:
+  private:
     std::uint32_t injected(FileOp op, std::u16string_view path) const;
     // Stores the bytes under the normalised path; a file that is new there gets a new identity.
     void store(const std::u16string& normal, std::string bytes);

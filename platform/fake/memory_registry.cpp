@@ -13,7 +13,8 @@ constexpr std::uint32_t reg_sz = 1, reg_expand_sz = 2, reg_dword = 4;
 std::u16string upper(std::u16string_view text) {
     std::u16string out(text);
     for (auto& c : out)
-        if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
     return out;
 }
 
@@ -23,7 +24,8 @@ std::u16string components(std::u16string_view path) {
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = path.find(u'\\', start);
-        if (end == std::u16string_view::npos) end = path.size();
+        if (end == std::u16string_view::npos)
+            end = path.size();
         if (end > start) {
             out += u'\\';
             out += path.substr(start, end - start);
@@ -39,14 +41,20 @@ std::u16string full_path(RegRoot root, std::u16string_view path) {
 
 RegType type_of(std::uint32_t raw) {
     switch (raw) {
-        case reg_sz: return RegType::sz;
-        case reg_expand_sz: return RegType::expand_sz;
-        case reg_dword: return RegType::dword;
-        default: return RegType::other;
+        case reg_sz:
+            return RegType::sz;
+        case reg_expand_sz:
+            return RegType::expand_sz;
+        case reg_dword:
+            return RegType::dword;
+        default:
+            return RegType::other;
     }
 }
 
-std::string narrow(std::u16string_view text) { return to_utf8(text); }
+std::string narrow(std::u16string_view text) {
+    return to_utf8(text);
+}
 
 }  // namespace
 
@@ -63,13 +71,15 @@ std::vector<std::uint8_t> registry_string_bytes(std::u16string_view text) {
 
 std::u16string registry_string_from_bytes(const std::vector<std::uint8_t>& data) {
     std::u16string text;
-    for (std::size_t i = 0; i + 1 < data.size(); i += 2) text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    while (!text.empty() && text.back() == u'\0') text.pop_back();
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2)
+        text += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    while (!text.empty() && text.back() == u'\0')
+        text.pop_back();
     return text;
 }
 
 class MemoryRegistry::MemoryKey : public RegKey {
-public:
+  public:
     MemoryKey(MemoryRegistry& registry, std::u16string full, RegAccess access)
         : registry_(registry), full_(std::move(full)), access_(access) {}
     ~MemoryKey() override { registry_.journal_.push_back("close " + narrow(full_)); }
@@ -79,9 +89,11 @@ public:
         if (access_ != RegAccess::read)
             throw RegistryError("Failed to get data for '" + narrow(name) + "'", status::access_denied);
         const Key* key = registry_.find_key(upper(full_));
-        if (!key) throw RegistryError("Registersleutel verdwenen: " + narrow(full_), status::file_not_found);
+        if (!key)
+            throw RegistryError("Registersleutel verdwenen: " + narrow(full_), status::file_not_found);
         for (const auto& value : key->values) {
-            if (upper(value.name) != upper(name)) continue;
+            if (upper(value.name) != upper(name))
+                continue;
             if (value.type != RegType::sz && value.type != RegType::expand_sz)
                 throw RegistryError(invalid_type_message(name), 1804);
             return registry_string_from_bytes(value.data);
@@ -103,18 +115,23 @@ public:
 
     std::unique_ptr<RegKey> create_subkey(std::u16string_view path) override {
         if (access_ != RegAccess::write)
-            throw RegistryError("Registersleutel kan niet worden aangemaakt: " + narrow(full_), status::access_denied);
+            throw RegistryError("Registersleutel kan niet worden aangemaakt: " + narrow(full_),
+                                status::access_denied);
         return registry_.create_full(full_ + components(path));
     }
 
-private:
+  private:
     void write(std::u16string_view name, std::uint32_t raw, std::vector<std::uint8_t> data) {
-        registry_.journal_.push_back((raw == reg_dword ? "dword " : raw == reg_sz ? "sz " : "expand_sz ") +
+        registry_.journal_.push_back((raw == reg_dword ? "dword "
+                                      : raw == reg_sz  ? "sz "
+                                                       : "expand_sz ") +
                                      narrow(name) + " in " + narrow(full_));
         const auto refusal = registry_.refused_values_.find(upper(full_) + u'\0' + upper(name));
         std::uint32_t code = access_ == RegAccess::read ? status::access_denied : 0;
-        if (refusal != registry_.refused_values_.end()) code = refusal->second;
-        if (code != 0) throw RegistryError(failed_to_set_message(name), code);
+        if (refusal != registry_.refused_values_.end())
+            code = refusal->second;
+        if (code != 0)
+            throw RegistryError(failed_to_set_message(name), code);
         registry_.store(full_, name, raw, std::move(data));
     }
 
@@ -139,7 +156,8 @@ const MemoryRegistry::Key* MemoryRegistry::find_key(const std::u16string& upper_
 MemoryRegistry::Key& MemoryRegistry::make_key(const std::u16string& full) {
     // Parents first, so that subkeys() sees every level.
     const std::size_t cut = full.rfind(u'\\');
-    if (cut != std::u16string::npos && cut > 4) make_key(full.substr(0, cut));
+    if (cut != std::u16string::npos && cut > 4)
+        make_key(full.substr(0, cut));
     auto [it, added] = keys_.try_emplace(upper(full));
     if (added) {
         it->second.path = full;
@@ -176,7 +194,8 @@ std::unique_ptr<RegKey> MemoryRegistry::create_full(const std::u16string& full) 
 }
 
 std::uint32_t MemoryRegistry::rights_refusal(const std::u16string& full, std::uint32_t rights) const {
-    if (const std::uint32_t code = key_refusal(full)) return code;
+    if (const std::uint32_t code = key_refusal(full))
+        return code;
     const auto it = withheld_rights_.find(upper(full));
     return it != withheld_rights_.end() && (it->second.rights & rights) != 0 ? it->second.code : 0;
 }
@@ -191,8 +210,10 @@ std::unique_ptr<RegKey> MemoryRegistry::open_key(RegRoot root, std::u16string_vi
     journal_.push_back("open " + narrow(full) + (access == RegAccess::read ? " read" : " write"));
     const std::uint32_t rights = access == RegAccess::read ? reg_rights::key_read : reg_rights::key_write;
     std::uint32_t code = rights_refusal(full, rights);
-    if (code == 0 && !find_key(upper(full))) code = status::file_not_found;
-    if (code != 0) throw RegistryError("Registersleutel kan niet worden geopend: " + narrow(full), code);
+    if (code == 0 && !find_key(upper(full)))
+        code = status::file_not_found;
+    if (code != 0)
+        throw RegistryError("Registersleutel kan niet worden geopend: " + narrow(full), code);
     return std::make_unique<MemoryKey>(*this, find_key(upper(full))->path, access);
 }
 
@@ -200,7 +221,9 @@ std::unique_ptr<RegKey> MemoryRegistry::create_key(RegRoot root, std::u16string_
     return create_full(full_path(root, path));
 }
 
-void MemoryRegistry::add_key(RegRoot root, std::u16string_view path) { make_key(full_path(root, path)); }
+void MemoryRegistry::add_key(RegRoot root, std::u16string_view path) {
+    make_key(full_path(root, path));
+}
 
 void MemoryRegistry::set_value(RegRoot root, std::u16string_view path, std::u16string_view name,
                                std::uint32_t raw_type, std::vector<std::uint8_t> data) {
@@ -209,7 +232,8 @@ void MemoryRegistry::set_value(RegRoot root, std::u16string_view path, std::u16s
 
 void MemoryRegistry::set_text(RegRoot root, std::u16string_view path, std::u16string_view name,
                               std::u16string_view text, RegType type) {
-    set_value(root, path, name, type == RegType::expand_sz ? reg_expand_sz : reg_sz, registry_string_bytes(text));
+    set_value(root, path, name, type == RegType::expand_sz ? reg_expand_sz : reg_sz,
+              registry_string_bytes(text));
 }
 
 void MemoryRegistry::set_dword(RegRoot root, std::u16string_view path, std::u16string_view name,
@@ -248,9 +272,11 @@ bool MemoryRegistry::has_key(RegRoot root, std::u16string_view path) const {
 const MemoryRegistry::Value* MemoryRegistry::find_value(RegRoot root, std::u16string_view path,
                                                         std::u16string_view name) const {
     const Key* key = find_key(upper(full_path(root, path)));
-    if (!key) return nullptr;
+    if (!key)
+        return nullptr;
     for (const auto& value : key->values)
-        if (upper(value.name) == upper(name)) return &value;
+        if (upper(value.name) == upper(name))
+            return &value;
     return nullptr;
 }
 
@@ -258,7 +284,8 @@ std::vector<std::u16string> MemoryRegistry::subkeys(RegRoot root, std::u16string
     const std::u16string parent = upper(full_path(root, path)) + u'\\';
     std::vector<std::u16string> names;
     for (const auto& key : order_) {
-        if (!key.starts_with(parent) || key.find(u'\\', parent.size()) != std::u16string::npos) continue;
+        if (!key.starts_with(parent) || key.find(u'\\', parent.size()) != std::u16string::npos)
+            continue;
         const std::u16string& shown = keys_.at(key).path;
         names.push_back(shown.substr(shown.rfind(u'\\') + 1));
     }

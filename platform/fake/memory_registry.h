@@ -12,7 +12,7 @@
 namespace movra {
 
 class MemoryRegistry : public Registry {
-public:
+  public:
     struct Value {
         std::u16string name;
         RegType type;
@@ -20,7 +20,7 @@ public:
         std::vector<std::uint8_t> data;
     };
     struct Key {
-        std::u16string path;       // as first created, without trailing separator
+        std::u16string path;        // as first created, without trailing separator
         std::vector<Value> values;  // in the order first written
     };
 
@@ -43,7 +43,8 @@ public:
     // Opening this key with any of `rights` fails with `code`; an open that asks for none of them succeeds.
     void refuse_rights(RegRoot root, std::u16string_view path, std::uint32_t rights, std::uint32_t code = 5);
     // Setting this value in this key fails with `code`.
-    void refuse_value(RegRoot root, std::u16string_view path, std::u16string_view name, std::uint32_t code = 5);
+    void refuse_value(RegRoot root, std::u16string_view path, std::u16string_view name,
+                      std::uint32_t code = 5);
     void remove_key(RegRoot root, std::u16string_view path);  // with its subkeys
 
     bool has_key(RegRoot root, std::u16string_view path) const;
@@ -57,7 +58,7 @@ public:
 
     class MemoryKey;
 
-private:
+  private:
     friend class MemoryKey;
     Key* find_key(const std::u16string& full);
     const Key* find_key(const std::u16string& full) const;

@@ -7,7 +7,7 @@
 namespace movra {
 
 class RecordingShell : public Shell {
-public:
+  public:
     std::vector<std::u16string> opened;
     void open(const std::u16string& target) override { opened.push_back(target); }
 };

@@ -1,7 +1,7 @@
 #include "platform/win32/win32_shell.h"
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"

@@ -4,7 +4,7 @@
 namespace movra {
 
 class Win32Shell : public Shell {
-public:
+  public:
     // ShellExecuteW "open" with the active window as owner, in the normal show state.
     void open(const std::u16string& target) override;
 };

@@ -26,15 +26,11 @@ TEST(Crypt, KnownAnswers) {
 
 TEST(Crypt, TwoDigitsPerUtf8Byte) {
     const std::pair<std::u16string, std::size_t> cases[] = {
-        {u"abc", 6},
-        {u"\u0080", 4},
-        {u"\u07FF", 4},
-        {u"\u0800", 6},
-        {u"\uFFFF", 6},
-        {u"\U00010000", 8},
-        {u"\xD800", 6},  // unpaired surrogate goes out as U+FFFD
+        {u"abc", 6},    {u"\u0080", 4},     {u"\u07FF", 4}, {u"\u0800", 6},
+        {u"\uFFFF", 6}, {u"\U00010000", 8}, {u"\xD800", 6},  // unpaired surrogate goes out as U+FFFD
     };
-    for (const auto& [plain, digits] : cases) EXPECT_EQ(encrypt_text(plain, 1).size(), digits) << digits;
+    for (const auto& [plain, digits] : cases)
+        EXPECT_EQ(encrypt_text(plain, 1).size(), digits) << digits;
 }
 
 TEST(Crypt, OutputIsUpperCaseHex) {
@@ -44,10 +40,13 @@ TEST(Crypt, OutputIsUpperCaseHex) {
 
 TEST(Crypt, RoundTripsEveryKindOfCharacter) {
     std::u16string prefix_range;
-    for (char16_t c = 0x41; c <= 0xA4; ++c) prefix_range += c;
-    const std::u16string texts[] = {prefix_range, u"J\u00f6rg \u0160pa\u010dek", u"\U0001F600\U0010FFFF", u" ;\t"};
+    for (char16_t c = 0x41; c <= 0xA4; ++c)
+        prefix_range += c;
+    const std::u16string texts[] = {prefix_range, u"J\u00f6rg \u0160pa\u010dek", u"\U0001F600\U0010FFFF",
+                                    u" ;\t"};
     for (std::uint16_t key : {0, 612, 287, 938, 471, 856, 0xFFFF})
-        for (const auto& text : texts) EXPECT_EQ(decrypt_text(encrypt_text(text, key), key), text) << key;
+        for (const auto& text : texts)
+            EXPECT_EQ(decrypt_text(encrypt_text(text, key), key), text) << key;
 }
 
 TEST(Crypt, LowerCaseDigitsReadAsUpperCase) {

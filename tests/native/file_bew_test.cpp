@@ -10,12 +10,8 @@ TEST(TakeField, SplitsOffTheFirstField) {
         std::u16string line, field, rest;
     };
     const Case cases[] = {
-        {u"", u"xxxxxx", u""},
-        {u"a;b;c", u"a", u"b;c"},
-        {u";b", u"", u"b"},
-        {u"abc", u"abc", u""},
-        {u"abc;", u"abc", u""},
-        {u";", u"", u""},
+        {u"", u"xxxxxx", u""}, {u"a;b;c", u"a", u"b;c"}, {u";b", u"", u"b"},
+        {u"abc", u"abc", u""}, {u"abc;", u"abc", u""},   {u";", u"", u""},
     };
     for (const auto& c : cases) {
         std::u16string line = c.line;

@@ -95,8 +95,9 @@ TEST_F(InstallerTest, ReportControlIsEditableWrappedWithoutScrollBarsInTahomaEig
     EXPECT_FALSE(text.read_only);
     EXPECT_TRUE(text.word_wrap);
     EXPECT_EQ(text.scroll_bars, ui::RichEdit::ScrollBars::none);
-    EXPECT_EQ(text.font(),
-              (ui::Font{.name = u"Tahoma", .height = ui::font_height_for_points(8), .charset = ui::charsets::ansi}));
+    EXPECT_EQ(text.font(), (ui::Font{.name = u"Tahoma",
+                                     .height = ui::font_height_for_points(8),
+                                     .charset = ui::charsets::ansi}));
 }
 
 // The report walks past empty rows since the save keeps every named row: both agree on the users.

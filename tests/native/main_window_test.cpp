@@ -33,7 +33,8 @@ TEST_F(MainWindowTest, HostMissingGivesARedBannerAndStopsSaving) {
     registry.remove_key(RegRoot::current_user, host_key);
     start();
     EXPECT_EQ(form->Panel1.text(),
-              u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet geinstalleerd "
+              u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet "
+              u"geinstalleerd "
               u"worden");
     EXPECT_EQ(form->Panel1.font_color(), (ui::Color{255, 0, 0}));
     EXPECT_EQ(form->Panel4.color(), (ui::Color{255, 0, 0}));
@@ -52,7 +53,8 @@ TEST_F(MainWindowTest, HostMissingGivesARedBannerAndStopsSaving) {
 }
 
 TEST_F(MainWindowTest, SavedDataIsLoadedAndEnablesSaving) {
-    save_files({u"De Linde", u"Dorpsstraat 1", u"1234 AB", u"Utrecht", u"a@b.nl", u"030", u"C:\\zorvex"}, {u"Jan", u"Piet"});
+    save_files({u"De Linde", u"Dorpsstraat 1", u"1234 AB", u"Utrecht", u"a@b.nl", u"030", u"C:\\zorvex"},
+               {u"Jan", u"Piet"});
     start();
     EXPECT_EQ(form->ed_praktijknaam.text(), u"De Linde");
     EXPECT_EQ(form->ed_telefoon.text(), u"030");
@@ -89,12 +91,14 @@ TEST_F(MainWindowTest, SettingTheSameTextIsNoChange) {
 TEST_F(MainWindowTest, WithoutAdministratorRightsTheProgramEndsAfterTheSequence) {
     system.admin = false;
     start();
-    EXPECT_EQ(dialogs.messages(),
-              (Messages{u"Dit programma moet met administrator rechten worden uitgevoerd. \r\nDoor middel van "
-                        u"rechtsklikken met de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". Heeft u deze "
-                        u"mogelijkheid niet raadplaag dan uw systeembeheerder"}));
+    EXPECT_EQ(
+        dialogs.messages(),
+        (Messages{u"Dit programma moet met administrator rechten worden uitgevoerd. \r\nDoor middel van "
+                  u"rechtsklikken met de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". Heeft u deze "
+                  u"mogelijkheid niet raadplaag dan uw systeembeheerder"}));
     EXPECT_TRUE(application.terminated());
-    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc") << "the rest of the sequence still ran";
+    EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc")
+        << "the rest of the sequence still ran";
 }
 
 TEST_F(MainWindowTest, ComingBackFromTheReportWindowRunsTheSequenceAgain) {
@@ -184,7 +188,8 @@ TEST_F(MainWindowTest, HostGoneAtALaterActivationKeepsRunOkFalse) {
 }
 
 TEST_F(MainWindowTest, ContextErrorStopsTheSequenceAndIsShown) {
-    registry.set_dword(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion", u"ProgramFilesDir", 7);
+    registry.set_dword(RegRoot::local_machine, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion",
+                       u"ProgramFilesDir", 7);
     start();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_NE(dialogs.messages()[0].find(u"'ProgramFilesDir'"), std::u16string::npos);
@@ -196,7 +201,9 @@ TEST_F(MainWindowTest, ContextErrorStopsTheSequenceAndIsShown) {
 
 TEST_F(MainWindowTest, UnreadableFileIsReportedAfterTheBanner) {
     files.add_file(std::u16string(program_folder) + u"Movra_koppelapplicatie.ini", "x\r\n");
-    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::read_file ? status::sharing_violation : 0u; };
+    files.fault = [](FileOp op, std::u16string_view) {
+        return op == FileOp::read_file ? status::sharing_violation : 0u;
+    };
     start();
     EXPECT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(form->Panel1.text(), u"  Zorvex geinstalleerd op deze pc");
@@ -254,7 +261,8 @@ TEST_F(MainWindowTest, ClickOnAMarkRemovesThatUser) {
     EXPECT_EQ(cell(1, col_user_key), key2);
     EXPECT_EQ(cell(2, col_name), u"u3");
     EXPECT_EQ(cell(2, col_user_key), key3);
-    for (std::size_t column = 0; column < UserTable::columns; ++column) EXPECT_EQ(cell(3, column), u"");
+    for (std::size_t column = 0; column < UserTable::columns; ++column)
+        EXPECT_EQ(cell(3, column), u"");
     EXPECT_TRUE(form->Button2.enabled());
 }
 
@@ -275,7 +283,8 @@ TEST_F(MainWindowTest, RemovalStopsAtTheLastRow) {
     UserTable& store = form->AdvColumnGrid1.store();
     for (std::size_t row = 0; row < store.row_count(); ++row) {
         store.set_cell(row, col_mark, u"x");
-        store.set_cell(row, col_name, u"user" + std::u16string(1, u'a' + row % 26) + std::u16string(row / 26, u'z'));
+        store.set_cell(row, col_name,
+                       u"user" + std::u16string(1, u'a' + row % 26) + std::u16string(row / 26, u'z'));
     }
     const std::size_t last = store.row_count() - 1;
     const std::u16string last_name = cell(last, col_name);
@@ -296,24 +305,34 @@ class DuplicateCheck : public MainWindowTest, public ::testing::WithParamInterfa
 TEST_P(DuplicateCheck, ReportsEveryOrderedPairThenRefuses) {
     start();
     form->ed_praktijknaam.user_type(u"De Linde");
-    for (const auto& [row, name] : GetParam().users) form->AdvColumnGrid1.user_edit_cell(row, col_name, name);
+    for (const auto& [row, name] : GetParam().users)
+        form->AdvColumnGrid1.user_edit_cell(row, col_name, name);
     form->Button2.user_click();
     EXPECT_EQ(dialogs.messages(), GetParam().messages);
     EXPECT_EQ(saved(), GetParam().messages.back() == u"Gegevens opgeslagen");
     EXPECT_FALSE(form->Button2.enabled());
 }
 
-const std::u16string refused = u"Er zijn dubbele accounts ingevoerd, dit is niet mogelijk in de koppelapplicatie";
+const std::u16string refused =
+    u"Er zijn dubbele accounts ingevoerd, dit is niet mogelijk in de koppelapplicatie";
 INSTANTIATE_TEST_SUITE_P(
     MainWindow, DuplicateCheck,
     ::testing::Values(
-        DuplicateCase{"Jan twice", {{0, u"Jan"}, {1, u"Piet"}, {2, u"Jan"}}, {u"dubbel :0", u"dubbel :2", refused}},
-        DuplicateCase{"letter case and spaces count", {{0, u"jan"}, {1, u"Jan"}, {2, u"Jan "}}, {u"Gegevens opgeslagen"}},
-        DuplicateCase{"empty rows between users are no duplicates", {{0, u"a"}, {3, u"b"}}, {u"Gegevens opgeslagen"}},
-        DuplicateCase{"duplicate across a gap", {{0, u"a"}, {2, u"a"}}, {u"dubbel :0", u"dubbel :2", refused}},
-        DuplicateCase{"rows past 100 are compared", {{0, u"a"}, {150, u"a"}}, {u"dubbel :0", u"dubbel :150", refused}},
-        DuplicateCase{"three alike", {{0, u"a"}, {1, u"a"}, {2, u"a"}},
-                      {u"dubbel :0", u"dubbel :0", u"dubbel :1", u"dubbel :1", u"dubbel :2", u"dubbel :2", refused}}),
+        DuplicateCase{
+            "Jan twice", {{0, u"Jan"}, {1, u"Piet"}, {2, u"Jan"}}, {u"dubbel :0", u"dubbel :2", refused}},
+        DuplicateCase{"letter case and spaces count",
+                      {{0, u"jan"}, {1, u"Jan"}, {2, u"Jan "}},
+                      {u"Gegevens opgeslagen"}},
+        DuplicateCase{
+            "empty rows between users are no duplicates", {{0, u"a"}, {3, u"b"}}, {u"Gegevens opgeslagen"}},
+        DuplicateCase{
+            "duplicate across a gap", {{0, u"a"}, {2, u"a"}}, {u"dubbel :0", u"dubbel :2", refused}},
+        DuplicateCase{
+            "rows past 100 are compared", {{0, u"a"}, {150, u"a"}}, {u"dubbel :0", u"dubbel :150", refused}},
+        DuplicateCase{
+            "three alike",
+            {{0, u"a"}, {1, u"a"}, {2, u"a"}},
+            {u"dubbel :0", u"dubbel :0", u"dubbel :1", u"dubbel :1", u"dubbel :2", u"dubbel :2", refused}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(MainWindowTest, DatabaseFolderNeedsFiveDatabaseFiles) {
@@ -331,9 +350,12 @@ TEST_F(MainWindowTest, DatabaseFolderNeedsFiveDatabaseFiles) {
         dialogs.clear();
         form->ed_databasenaam.set_text(folder);
         form->save_practice_data();
-        EXPECT_EQ(dialogs.messages(),
-                  Messages{accepted ? u"Gegevens opgeslagen"
-                                    : u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database"})
+        EXPECT_EQ(
+            dialogs.messages(),
+            Messages{
+                accepted
+                    ? u"Gegevens opgeslagen"
+                    : u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database"})
             << std::string(folder.begin(), folder.end());
     }
 }
@@ -360,7 +382,9 @@ TEST_F(MainWindowTest, SaveWritesBothFilesAndShowsTheNewKeys) {
 TEST_F(MainWindowTest, FailedWriteIsShownAndNotReportedAsSaved) {
     start();
     form->ed_praktijknaam.user_type(u"De Linde");
-    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::write_file ? status::disk_full : 0u; };
+    files.fault = [](FileOp op, std::u16string_view) {
+        return op == FileOp::write_file ? status::disk_full : 0u;
+    };
     form->Button2.user_click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_NE(dialogs.messages()[0], u"Gegevens opgeslagen");

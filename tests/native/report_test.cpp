@@ -35,24 +35,55 @@ TEST(InfoReport, EveryLineAsItStands) {
     users.set_cell(0, col_password, u"geheim");
     users.set_cell(0, col_user_key, u"{K}");
     users.set_cell(1, col_name, u"Piet");
-    const PracticeRecord practice{u"De Linde", u"Straat 1", u"1234 AB", u"Utrecht", u"a@b.nl", u"030", u"C:\\zorvex"};
+    const PracticeRecord practice{u"De Linde", u"Straat 1", u"1234 AB",   u"Utrecht",
+                                  u"a@b.nl",   u"030",      u"C:\\zorvex"};
     const std::vector<std::u16string> expected = {
-        u"   Koppelapplicatie Zorvex - Movra", s, u"", u" Praktijk info", s, u"",
-        u"\tPraktijknaam\tDe Linde", u"\tAdres\tStraat 1", u"\tPostcode\t1234 AB", u"\tPlaats\tUtrecht",
-        u"\tEmail\ta@b.nl", u"\tTelefoon\t030",
-        u"", s, u"", u" Gebruikersinfo", s, u"",
-        u"\tIngestelde default user (Zorvex) : ", u"",
+        u"   Koppelapplicatie Zorvex - Movra",
+        s,
+        u"",
+        u" Praktijk info",
+        s,
+        u"",
+        u"\tPraktijknaam\tDe Linde",
+        u"\tAdres\tStraat 1",
+        u"\tPostcode\t1234 AB",
+        u"\tPlaats\tUtrecht",
+        u"\tEmail\ta@b.nl",
+        u"\tTelefoon\t030",
+        u"",
+        s,
+        u"",
+        u" Gebruikersinfo",
+        s,
+        u"",
+        u"\tIngestelde default user (Zorvex) : ",
+        u"",
         u"\tZorvex gebruiker; Zorvex wachtwoord ; Movra gebruiker sleutel ;",
         u"\tJan ;    ***** ;    {K} ;    ",
         u"\tPiet ;    **** ;     ;    ",
-        u"", s, u"", u" Installatie paden", s, u"",
+        u"",
+        s,
+        u"",
+        u" Installatie paden",
+        s,
+        u"",
         u"\tWindows programmamap \tC:\\Program Files (x86)",
         u"\tWindows tempmap \tC:\\users\\root\\Temp\\",
         u"\tMovra programma map\tC:\\Program Files (x86)\\movra\\",
-        u"", s, u"", u" Registrykeys", s, u"",
+        u"",
+        s,
+        u"",
+        u" Registrykeys",
+        s,
+        u"",
         u"\tZorvex sleutel \tSoftware\\Halvern\\ZorVEX\\",
         u"\tMovra sleutel \tSoftware\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp\\",
-        u"", s, u"", u" Movra informatie", s, u"",
+        u"",
+        s,
+        u"",
+        u" Movra informatie",
+        s,
+        u"",
         u"\tMovra installatie programma \tC:\\setup\\movra_install.exe",
         u"\tMovra programma      \tMovra_zorvex_koppelapplicatie.exe",
         u"\tMovra versie       \t1.0",
@@ -79,15 +110,18 @@ TEST(InfoReport, ListsEveryNamedRowAndNoEmptyOne) {
     const auto lines = info_report_lines(sample_context(), {}, users);
     std::vector<std::u16string> user_lines;
     for (const auto& line : lines)
-        if (line.find(u" ;    ") != std::u16string::npos && line.find(u"Zorvex gebruiker") == std::u16string::npos)
+        if (line.find(u" ;    ") != std::u16string::npos &&
+            line.find(u"Zorvex gebruiker") == std::u16string::npos)
             user_lines.push_back(line);
-    EXPECT_EQ(user_lines, (std::vector<std::u16string>{u"\ta ;    **** ;     ;    ", u"\td ;    **** ;     ;    ",
-                                                       u"\t  ;    **** ;     ;    ", u"\tfar ;    **** ;     ;    "}));
+    EXPECT_EQ(user_lines,
+              (std::vector<std::u16string>{u"\ta ;    **** ;     ;    ", u"\td ;    **** ;     ;    ",
+                                           u"\t  ;    **** ;     ;    ", u"\tfar ;    **** ;     ;    "}));
 }
 
 TEST(InfoReport, EmptyTableGoesStraightToTheNextSection) {
     const auto lines = info_report_lines(sample_context(), {}, UserTable{});
-    const auto header = std::find(lines.begin(), lines.end(), u"\tZorvex gebruiker; Zorvex wachtwoord ; Movra gebruiker sleutel ;");
+    const auto header = std::find(lines.begin(), lines.end(),
+                                  u"\tZorvex gebruiker; Zorvex wachtwoord ; Movra gebruiker sleutel ;");
     ASSERT_NE(header, lines.end());
     EXPECT_EQ(*(header + 1), u"");
     EXPECT_EQ(*(header + 2), std::u16string(169, u'_'));
@@ -102,7 +136,8 @@ TEST(InstallLogName, MinutesTwiceWithoutLeadingZero) {
         {{2017, 3, 1, 0, 0, 0}, u"install20170301000I0.log"},
         {{2026, 12, 31, 23, 59, 59}, u"install202612312359I59.log"},
     };
-    for (const auto& [time, name] : cases) EXPECT_EQ(install_log_name(time), name);
+    for (const auto& [time, name] : cases)
+        EXPECT_EQ(install_log_name(time), name);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ TEST(SplitLines, EveryLineEndCounts) {
         {u"\r\n", {u""}},
         {u"a\n\rb", {u"a", u"", u"b"}},
     };
-    for (const auto& [text, lines] : cases) EXPECT_EQ(split_lines(text), lines);
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(split_lines(text), lines);
 }
 
 TEST(Windows1252, ConvertsBothWaysAndMarksWhatItLacks) {
@@ -31,7 +32,7 @@ TEST(Windows1252, ConvertsBothWaysAndMarksWhatItLacks) {
 }
 
 class ReplaceTextFile : public ::testing::Test {
-protected:
+  protected:
     const std::u16string path = u"C:\\data\\file.ini";
     MemoryFileSystem files;
     FakeSystem system;
@@ -41,9 +42,12 @@ protected:
 
 TEST_F(ReplaceTextFile, WritesAnsiLinesWithCrLf) {
     replace_text_file(files, system, path, {u"caf\u00e9", u"", u"\u20ac5"});
-    EXPECT_EQ(files.contents(path), "caf\xE9\r\n\r\n\x80" "5\r\n");
+    EXPECT_EQ(files.contents(path),
+              "caf\xE9\r\n\r\n\x80"
+              "5\r\n");
     EXPECT_EQ(files.snapshot().size(), 1u) << "no temporary file is left";
-    EXPECT_EQ(read_text_lines(files, system, path), (std::vector<std::u16string>{u"caf\u00e9", u"", u"\u20ac5"}));
+    EXPECT_EQ(read_text_lines(files, system, path),
+              (std::vector<std::u16string>{u"caf\u00e9", u"", u"\u20ac5"}));
 }
 
 TEST_F(ReplaceTextFile, AFailureAtAnyStepKeepsTheOldFile) {

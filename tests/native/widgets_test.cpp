@@ -59,7 +59,11 @@ class GridSelection : public ::testing::Test {
     int changes = 0;
 
     GridSelection() {
-        grid.set_columns({{.width = 20}, {.width = 107}, {.width = 82, .color = colors::window, .font_color = colors::black, .password = true}, {.width = 300}});
+        grid.set_columns(
+            {{.width = 20},
+             {.width = 107},
+             {.width = 82, .color = colors::window, .font_color = colors::black, .password = true},
+             {.width = 300}});
         grid.OnClickCell = [this](std::size_t row, std::size_t column) { clicks.push_back({row, column}); };
         grid.OnCellsChanged = [this] { ++changes; };
     }

@@ -65,7 +65,8 @@ struct DpiForm : Form {
         ok.set_bounds({240, 8, 75, 25});
         info.set_text(u"i");
         info.set_bounds({330, 8, 42, 45});
-        info.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
+        info.set_font(
+            {.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
 
         grid.set_bounds({8, 8, 300, 150});
         grid.set_font({.name = u"Tahoma", .height = -11});

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/screenshot/screenshot.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
 #include "tests/win32_support/screenshots.h"
@@ -29,7 +30,6 @@
 #include "widgets/form.h"
 #include "widgets/grid.h"
 #include "widgets/win32/native.h"
-#include "tests/screenshot/screenshot.h"
 #include "widgets/win32/win32_dialogs.h"
 
 namespace movra::ui {
@@ -76,7 +76,8 @@ struct TestForm : Form {
         off.set_enabled(false);
         info.set_text(u"i");
         info.set_bounds({400, 8, 42, 45});
-        info.set_font({.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
+        info.set_font(
+            {.name = u"MS Sans Serif", .height = font_height_for_points(18), .bold = true, .italic = true});
         info.set_font_color(colors::navy);
         info.set_hint(u"uitleg");
 

@@ -17,10 +17,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     window_class.lpszClassName = L"MovraEmptyWindow";
-    if (!RegisterClassW(&window_class)) return 1;
-    HWND window = CreateWindowExW(0, L"MovraEmptyWindow", L"Empty", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  850, 854, nullptr, nullptr, instance, nullptr);
-    if (!window) return 1;
+    if (!RegisterClassW(&window_class))
+        return 1;
+    HWND window = CreateWindowExW(0, L"MovraEmptyWindow", L"Empty", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, 850, 854, nullptr, nullptr, instance, nullptr);
+    if (!window)
+        return 1;
     ShowWindow(window, show);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

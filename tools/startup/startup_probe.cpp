@@ -53,18 +53,24 @@ double time_start(const Program& program) {
     PROCESS_INFORMATION info{};
     std::wstring command = L"\"" + program.path + L"\"";
     const double start = now_ms();
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info))
         return -1;
     double elapsed = -1;
     Found found{info.dwProcessId, &program.title};
     for (int i = 0; i < 2000 && !found.window; ++i) {
-        if (WaitForInputIdle(info.hProcess, 10000) != 0) break;
+        if (WaitForInputIdle(info.hProcess, 10000) != 0)
+            break;
         EnumWindows(match, reinterpret_cast<LPARAM>(&found));
-        if (!found.window) Sleep(1);
+        if (!found.window)
+            Sleep(1);
     }
-    if (found.window) elapsed = now_ms() - start;
-    if (found.window) PostMessageW(found.window, WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(info.hProcess, 5000) != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 1);
+    if (found.window)
+        elapsed = now_ms() - start;
+    if (found.window)
+        PostMessageW(found.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(info.hProcess, 5000) != WAIT_OBJECT_0)
+        TerminateProcess(info.hProcess, 1);
     CloseHandle(info.hProcess);
     CloseHandle(info.hThread);
     return elapsed;
@@ -79,17 +85,21 @@ int wmain(int argc, wchar_t** argv) {
     }
     const int runs = _wtoi(argv[1]);
     std::vector<Program> programs;
-    for (int i = 2; i + 1 < argc; i += 2) programs.push_back({argv[i], argv[i + 1], {}});
-    for (auto& program : programs) time_start(program);  // warm the file cache and the wineserver
+    for (int i = 2; i + 1 < argc; i += 2)
+        programs.push_back({argv[i], argv[i + 1], {}});
+    for (auto& program : programs)
+        time_start(program);  // warm the file cache and the wineserver
     for (int run = 0; run < runs; ++run)
-        for (auto& program : programs) program.milliseconds.push_back(time_start(program));
+        for (auto& program : programs)
+            program.milliseconds.push_back(time_start(program));
     int status = 0;
     for (auto& program : programs) {
         auto& ms = program.milliseconds;
-        if (std::count(ms.begin(), ms.end(), -1.0) > 0) status = 1;
+        if (std::count(ms.begin(), ms.end(), -1.0) > 0)
+            status = 1;
         std::sort(ms.begin(), ms.end());
-        std::printf("%ls\t%.1f ms median\t%.1f ms min\t%.1f ms max\n", program.path.c_str(), ms[ms.size() / 2],
-                    ms.front(), ms.back());
+        std::printf("%ls\t%.1f ms median\t%.1f ms min\t%.1f ms max\n", program.path.c_str(),
+                    ms[ms.size() / 2], ms.front(), ms.back());
     }
     return status;
 }

@@ -9,7 +9,8 @@ namespace movra::ui::backend {
 void show_form(Form& form) {
     Application& application = Application::instance();
     Form* previous = application.active_form();
-    if (previous != &form) application.activate(form, previous);
+    if (previous != &form)
+        application.activate(form, previous);
 }
 
 void hide_form(Form& form) {
@@ -21,7 +22,8 @@ void hide_form(Form& form) {
 void destroy_form(Form&) {}
 
 int run(Application& application) {
-    if (Form* main = application.main_form()) main->show();
+    if (Form* main = application.main_form())
+        main->show();
     return 0;
 }
 

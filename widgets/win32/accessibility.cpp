@@ -25,10 +25,10 @@ const Oleacc* oleacc() {
         // Already initialised (S_FALSE) or in another mode: either way the thread can hand objects out.
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         if (HMODULE module = LoadLibraryW(L"oleacc.dll")) {
-            library.create_standard =
-                movra::win32::proc_address<decltype(library.create_standard)>(module, "CreateStdAccessibleObject");
-            library.lresult_from_object =
-                movra::win32::proc_address<decltype(library.lresult_from_object)>(module, "LresultFromObject");
+            library.create_standard = movra::win32::proc_address<decltype(library.create_standard)>(
+                module, "CreateStdAccessibleObject");
+            library.lresult_from_object = movra::win32::proc_address<decltype(library.lresult_from_object)>(
+                module, "LresultFromObject");
         }
         if (HMODULE module = LoadLibraryW(L"oleaut32.dll"))
             library.alloc_string =
