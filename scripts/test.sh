@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Every test: set-up (idempotent), the native tests with sanitizers, a bounded fuzzing pass, the release
-# bundle's contents, then the Windows tests under Wine.
+# Every test: set-up (idempotent; every build treats a warning as an error), the source format, the native
+# tests with sanitizers, a bounded fuzzing pass, the release bundle's contents, then the Windows tests under
+# Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
+./scripts/check-format.sh
 ctest --preset native
 ./scripts/fuzz.sh
 ./scripts/check-bundle.sh
