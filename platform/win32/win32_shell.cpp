@@ -1,7 +1,9 @@
 #include "platform/win32/win32_shell.h"
 
-#include <shellapi.h>
+// <windows.h> stands alone ahead of the other system headers, which need its types.
 #include <windows.h>
+
+#include <shellapi.h>
 
 #include "platform/win32/proc_address.h"
 #include "platform/win32/wide.h"
