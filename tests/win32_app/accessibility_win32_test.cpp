@@ -143,18 +143,10 @@ class Accessibility : public ::testing::Test {
         return found;
     }
 
-    // In-place edit of a cell: a click on it, F2, the text, Enter.
+    // In-place edit of a cell, by its row and column.
     static void edit_cell(HWND grid, std::size_t row, std::size_t column, const wchar_t* text) {
         const int lefts[] = {0, 20, 127, 209};
-        const int x = lefts[column] + 5, y = static_cast<int>(row) * 23 + 11;
-        PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        PostMessageW(grid, WM_KEYDOWN, VK_F2, 0);
-        HWND editor = wait_for_window([&] { return FindWindowExW(grid, nullptr, L"Edit", nullptr); });
-        ASSERT_TRUE(editor) << "no in-place editor";
-        SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-        PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
-        pump(200);
+        test::edit_grid_cell(grid, lefts[column] + 5, static_cast<int>(row) * 23 + 11, text);
     }
 };
 

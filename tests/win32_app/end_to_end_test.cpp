@@ -144,18 +144,6 @@ class EndToEnd : public ::testing::Test {
         return WaitForSingleObject(process.hProcess, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
     }
 
-    // In-place edit of a cell: a click on it, F2, the text, Enter.
-    static void edit_cell(HWND grid, int x, int y, const wchar_t* text) {
-        PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-        PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        PostMessageW(grid, WM_KEYDOWN, VK_F2, 0);
-        HWND editor = wait_for_window([&] { return FindWindowExW(grid, nullptr, L"Edit", nullptr); });
-        ASSERT_TRUE(editor) << "no in-place editor";
-        SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-        PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
-        pump(200);
-    }
-
     static std::string link_application_output() {
         return test::run_process(L"\"" + program_folder + L"Movra_zorvex_koppelapplicatie.exe\"").output;
     }
@@ -183,7 +171,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     EXPECT_TRUE(IsWindowEnabled(save));
     HWND grid = find_grid(window);
     ASSERT_TRUE(grid);
-    edit_cell(grid, 20 + 107 / 2, 11, L"Jan");
+    test::edit_grid_cell(grid, 20 + 107 / 2, 11, L"Jan");
     PostMessageW(save, BM_CLICK, 0, 0);
     ASSERT_TRUE(answers.wait_for(1));
     EXPECT_EQ(answers.texts()[0], L"Gegevens opgeslagen");
@@ -282,7 +270,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     HWND practice = find_control(editor, L"Edit", L"De Linde");
     ASSERT_TRUE(practice) << "the saved practice name is not shown";
     SendMessageW(practice, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"De Linde B.V."));
-    edit_cell(find_grid(editor), 20 + 107 / 2, 11, L"Jannes");
+    test::edit_grid_cell(find_grid(editor), 20 + 107 / 2, 11, L"Jannes");
     save_screenshot(editor, L"editor_main_window.png");
     PostMessageW(find_control(editor, L"Button", L"opslaan gegevens praktijk/gebruikers"), BM_CLICK, 0, 0);
     ASSERT_TRUE(editor_answers.wait_for(1));

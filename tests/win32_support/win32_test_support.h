@@ -169,6 +169,19 @@ HWND wait_for_window(Find find, int milliseconds = 10000) {
     return found;
 }
 
+// An in-place edit of the user grid's cell at the grid's client point (x, y), as a user makes it: a click on
+// the cell, F2, the text, Enter. The grid may belong to another process.
+inline void edit_grid_cell(HWND grid, int x, int y, const wchar_t* text) {
+    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PostMessageW(grid, WM_KEYDOWN, VK_F2, 0);
+    HWND editor = wait_for_window([&] { return FindWindowExW(grid, nullptr, L"Edit", nullptr); });
+    ASSERT_TRUE(editor) << "no in-place editor";
+    SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+    pump(200);
+}
+
 struct ChildSearch {
     std::wstring class_name;
     std::wstring text;
