@@ -249,6 +249,28 @@ TEST_F(Accessibility, TheUserGridReadsAsATableOfRowsAndCellsWithoutPasswords) {
     EXPECT_TRUE(key.state() & STATE_SYSTEM_READONLY);
     EXPECT_TRUE(password.state() & STATE_SYSTEM_FOCUSED) << "the current cell after the edit";
 
+    // What lies under a point of the screen, as a reader asks when the mouse or a touch rests there.
+    long left = 0, top = 0, width = 0, height = 0;
+    VARIANT user_cell{};
+    user_cell.vt = VT_I4;
+    user_cell.lVal = 2;
+    ASSERT_EQ(row->accLocation(&left, &top, &width, &height, user_cell), S_OK);
+    VARIANT hit{};
+    EXPECT_EQ(row->accHitTest(left + width / 2, top + height / 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_I4);
+    EXPECT_EQ(hit.lVal, 2) << "the user cell of the row";
+    VARIANT hit_row{};
+    ASSERT_EQ(table->accHitTest(left + width / 2, top + height / 2, &hit_row), S_OK);
+    ASSERT_EQ(hit_row.vt, VT_DISPATCH);
+    IAccessible* row_under = nullptr;
+    hit_row.pdispVal->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(&row_under));
+    hit_row.pdispVal->Release();
+    ASSERT_TRUE(row_under);
+    EXPECT_EQ(Read(row_under, CHILDID_SELF).name(), L"rij 3");
+    row_under->Release();
+    VARIANT outside{};
+    EXPECT_EQ(row->accHitTest(left + width / 2, top - height, &outside), S_FALSE) << "a point in another row";
+
     // The focused child, as a reader asks for it.
     VARIANT focus{};
     ASSERT_EQ(table->get_accFocus(&focus), S_OK);

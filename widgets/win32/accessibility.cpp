@@ -461,15 +461,11 @@ class GridRowObject final : public GridPart {
         empty_variant(child);
         if (!host())
             return grid_gone;
-        const POINT point{x, y};
-        for (std::size_t column = 0; column < host()->accessible_grid().columns().size(); ++column) {
-            const RECT cell = host()->cell_on_screen({row_, column});
-            if (PtInRect(&cell, point)) {
-                set_number(child, static_cast<long>(column) + 1);
-                return S_OK;
-            }
-        }
-        return S_FALSE;
+        const std::optional<CellRef> cell = host()->cell_at_screen({x, y});
+        if (!cell || cell->row != row_)
+            return S_FALSE;
+        set_number(child, static_cast<long>(cell->column) + 1);
+        return S_OK;
     }
 
   private:
@@ -621,16 +617,11 @@ class GridTableObject final : public GridPart {
         empty_variant(child);
         if (!host())
             return grid_gone;
-        const TAdvColumnGrid& grid = host()->accessible_grid();
         const POINT point{x, y};
-        for (std::size_t row = 0; row < grid.visible_rows(); ++row)
-            for (std::size_t column = 0; column < grid.columns().size(); ++column) {
-                const RECT cell = host()->cell_on_screen({row, column});
-                if (PtInRect(&cell, point)) {
-                    set_object(child, new_row(link_, row));
-                    return S_OK;
-                }
-            }
+        if (const std::optional<CellRef> cell = host()->cell_at_screen(point)) {
+            set_object(child, new_row(link_, cell->row));
+            return S_OK;
+        }
         RECT window;
         if (GetWindowRect(host()->accessible_window(), &window) && PtInRect(&window, point)) {
             set_number(child, CHILDID_SELF);

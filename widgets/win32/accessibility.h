@@ -34,6 +34,8 @@ class GridAccessHost {
     virtual HWND accessible_window() const = 0;
     // The cell's rectangle on the screen; empty when the cell is scrolled out of sight.
     virtual RECT cell_on_screen(CellRef cell) const = 0;
+    // The cell in sight under a point of the screen, if any.
+    virtual std::optional<CellRef> cell_at_screen(POINT point) const = 0;
 };
 
 // The grid as a table for a screen reader: its children are the rows, objects of their own, and each

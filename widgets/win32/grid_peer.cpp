@@ -516,6 +516,16 @@ class GridPeer : public NativePeer, private GridAccessHost {
         return rect;
     }
 
+    std::optional<CellRef> cell_at_screen(POINT point) const override {
+        if (!ScreenToClient(hwnd(), &point))
+            return std::nullopt;
+        const RECT area = client();
+        const std::optional<CellRef> cell = PtInRect(&area, point) ? hit(point) : std::nullopt;
+        if (!cell || static_cast<int>(cell->row) >= top_row_ + page_rows())
+            return std::nullopt;
+        return cell;
+    }
+
     static LRESULT CALLBACK editor_proc(HWND editor, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                                         DWORD_PTR data) {
         auto* grid = reinterpret_cast<GridPeer*>(data);
