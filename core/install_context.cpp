@@ -102,13 +102,11 @@ void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind
 
     c.melding_ok = u"  Zorvex geinstalleerd op deze pc";
     c.melding_nietok =
-        u"  Zorvex is niet op deze PC geinstalleerd. De koppelapplicatie Zorvex -> Movra kan niet "
-        u"geinstalleerd "
-        u"worden";
+        u"  Zorvex is niet op deze PC geinstalleerd. "
+        u"De koppelapplicatie Zorvex -> Movra kan niet geinstalleerd worden";
     c.melding_sleutel_nietok =
-        u"Niet mogelijk om registersleutel aan te maken! Installatie applicatie wordt afgesloten. Neem "
-        u"contact op "
-        u"met Movra ";
+        u"Niet mogelijk om registersleutel aan te maken! "
+        u"Installatie applicatie wordt afgesloten. Neem contact op met Movra ";
 }
 
 }  // namespace movra

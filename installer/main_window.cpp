@@ -174,11 +174,9 @@ void TForm1::ed_praktijknaamEnter() {
 }
 
 std::u16string TForm1::admin_message() const {
-    return u"Dit programma moet met administrator rechten worden uitgevoerd. \r\nDoor middel van "
-           u"rechtsklikken met "
-           u"de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". Heeft u deze mogelijkheid niet raadplaag "
-           u"dan "
-           u"uw systeembeheerder";
+    return u"Dit programma moet met administrator rechten worden uitgevoerd. \r\n"
+           u"Door middel van rechtsklikken met de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". "
+           u"Heeft u deze mogelijkheid niet raadplaag dan uw systeembeheerder";
 }
 
 void TForm1::report_duplicate(std::size_t row, std::size_t others) {
