@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake g++ python3 clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev g++-mingw-w64-i686 xvfb xauth wine wine64 wine32:i386 x11-utils imagemagick)
+packages=(cmake g++ python3 clang-format googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev g++-mingw-w64-i686 xvfb xauth wine wine64 wine32:i386 x11-utils imagemagick osslsigncode openssl)
 
 missing=()
 for p in "${packages[@]}"; do

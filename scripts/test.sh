@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every test: set-up (idempotent; every build treats a warning as an error), the source format, the native
-# tests with sanitizers, a bounded fuzzing pass, the release bundle's contents, then the Windows tests under
-# Wine.
+# tests with sanitizers, a bounded fuzzing pass, the release bundle's contents, a signed build verified, then
+# the Windows tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +10,5 @@ cd "$(dirname "$0")/.."
 ctest --preset native
 ./scripts/fuzz.sh
 ./scripts/check-bundle.sh
+./scripts/check-signing.sh
 ./scripts/wine-tests.sh
