@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include "platform/win32/proc_address.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace movra {
@@ -18,7 +19,7 @@ using ShellExecuteFunction = decltype(&ShellExecuteW);
 // needs takes a measurable part of a start under Wine. It then stays for the program's life.
 ShellExecuteFunction shell_execute() {
     static const ShellExecuteFunction function = [] {
-        const HMODULE shell32 = LoadLibraryW(L"shell32.dll");
+        const HMODULE shell32 = win32::load_system_library(L"shell32.dll");
         return shell32 ? win32::proc_address<ShellExecuteFunction>(shell32, "ShellExecuteW") : nullptr;
     }();
     return function;
