@@ -2,6 +2,7 @@
 
 #include "core/crypt.h"
 #include "core/file_bew.h"
+#include "core/program_folder_guard.h"
 #include "platform/text_file.h"
 
 namespace movra {
@@ -54,7 +55,7 @@ std::u16string users_file_line(const UserTable::Row& row, Random& random, const 
 
 void save_practice_files(Platform& platform, const InstallContext& context, const PracticeRecord& record,
                          UserTable& table, const UsersFileKeys& keys) {
-    ensure_folder(platform.files, context.movra_loc);
+    secure_own_folder(platform, context, OwnFolder::program);
     replace_text_file(platform.files, platform.system, context.inifile, practice_settings_lines(record));
 
     std::vector<std::u16string> lines;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "editor/unit1.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/application.h"
 #include "widgets/palette.h"
@@ -9,6 +10,8 @@
 #include "widgets/win32/win32_dialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Before any window, COM or other library: no DLL is ever taken from beside the program.
+    movra::win32::restrict_dll_search();
     using namespace movra;
     Win32Platform machine;
     ui::Win32Dialogs dialogs;

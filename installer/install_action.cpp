@@ -1,5 +1,6 @@
 // The install action: registers the plug-in with the host, puts the files in place and keeps a log.
 #include "core/plugin_registration.h"
+#include "core/program_folder_guard.h"
 #include "core/report.h"
 #include "installer/deployment.h"
 #include "installer/main_window.h"
@@ -29,12 +30,15 @@ void TForm1::inserttoregbtnClick() {
                                 {ui::DialogButton::ok, ui::DialogButton::cancel});
         return;
     }
+    // A program folder that must be refused stops the action before the host is told about it.
+    check_own_folder(platform_, context, OwnFolder::program);
+    check_own_folder(platform_, context, OwnFolder::install);
     if (!register_plugin())
         return;
 
     progress.append(u"Programma map controle.");
-    ensure_folder(platform_.files, context.movra_loc);
-    ensure_folder(platform_.files, context.movra_loc + u"\\install");
+    secure_own_folder(platform_, context, OwnFolder::program);
+    secure_own_folder(platform_, context, OwnFolder::install);
     progress.append(u"Programma installatie in " + context.movra_loc);
     const std::vector<std::u16string> not_placed = deploy_files(platform_.files, deployed_files(context));
     for (const auto& target : not_placed)

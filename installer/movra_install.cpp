@@ -4,6 +4,7 @@
 #include "installer/main_window.h"
 #include "installer/progress_window.h"
 #include "installer/report_window.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/application.h"
 #include "widgets/palette.h"
@@ -11,6 +12,8 @@
 #include "widgets/win32/win32_dialogs.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Before any window, COM or other library: no DLL is ever taken from beside the program.
+    movra::win32::restrict_dll_search();
     using namespace movra;
     Win32Platform machine;
     ui::Win32Dialogs dialogs;

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/random.h"
 #include "platform/registry.h"
+#include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
 
@@ -16,6 +17,11 @@ std::string failed_to_set_message(std::u16string_view value_name) {
 
 std::string invalid_type_message(std::u16string_view value_name) {
     return "Invalid data type for '" + to_utf8(value_name) + "'";
+}
+
+void open_as_signed_in_user(ShellLaunch& launch, const std::u16string& target) {
+    if (!launch.open_through_desktop(target))
+        launch.open_directly(target);
 }
 
 void ensure_folder(FileSystem& files, std::u16string_view path) {

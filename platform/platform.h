@@ -1,6 +1,7 @@
 #pragma once
 // What the core needs from the machine, handed around as one bundle.
 #include "platform/files.h"
+#include "platform/folder_security.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -14,6 +15,7 @@ struct Platform {
     SystemFacts& system;
     Random& random;
     Shell& shell;
+    FolderSecurity& security;
 };
 
 }  // namespace movra

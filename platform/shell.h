@@ -11,4 +11,19 @@ class Shell {
     virtual void open(const std::u16string& target) = 0;
 };
 
+// The two ways a page can be opened. The programs run elevated: a browser they start themselves would run
+// with the administrator's rights, so the desktop's own shell, which runs as the signed-in user, is asked
+// first.
+class ShellLaunch {
+  public:
+    virtual ~ShellLaunch() = default;
+    // Through the desktop shell; false when no desktop shell answers or it cannot open the page.
+    virtual bool open_through_desktop(const std::u16string& target) = 0;
+    // As this process itself.
+    virtual void open_directly(const std::u16string& target) = 0;
+};
+
+// The desktop shell first; this process itself only when the desktop shell does not answer.
+void open_as_signed_in_user(ShellLaunch& launch, const std::u16string& target);
+
 }  // namespace movra

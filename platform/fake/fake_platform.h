@@ -6,6 +6,7 @@
 
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
+#include "platform/fake/memory_folder_security.h"
 #include "platform/fake/memory_registry.h"
 #include "platform/fake/recording_shell.h"
 #include "platform/platform.h"
@@ -19,7 +20,8 @@ struct FakePlatform {
     FakeSystem system;
     Random random;
     RecordingShell shell;
-    Platform platform{registry, files, system, random, shell};
+    MemoryFolderSecurity security{files};
+    Platform platform{registry, files, system, random, shell, security};
 
     FakePlatform() = default;
     // The Platform refers to the members: a copy would point into the original.

@@ -204,4 +204,16 @@ std::map<std::u16string, std::string> MemoryFileSystem::snapshot() const {
     return files_;
 }
 
+std::vector<FolderItem> MemoryFileSystem::items_in(std::u16string_view folder) const {
+    const std::u16string normal = normalise_path(folder);
+    std::vector<FolderItem> items;
+    for (const std::u16string& path : folders_)
+        if (parent_of(path) == normal)
+            items.push_back({path.substr(normal.size() + 1), true, false});
+    for (const auto& [path, bytes] : files_)
+        if (parent_of(path) == normal)
+            items.push_back({path.substr(normal.size() + 1), false, false});
+    return items;
+}
+
 }  // namespace movra

@@ -7,8 +7,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/folder_security.h"
 
 namespace movra {
 
@@ -43,6 +45,8 @@ class MemoryFileSystem : public FileSystem {
     std::string contents(std::u16string_view path) const;  // "" when absent
     // Every file, by its normalised (upper-case) path.
     std::map<std::u16string, std::string> snapshot() const;
+    // The files and folders directly inside a folder, by their normalised (upper-case) names.
+    std::vector<FolderItem> items_in(std::u16string_view folder) const;
 
     // Decides per call whether an operation fails: return a system code, or 0 to let it pass.
     // For write_file and copy_file the path is the file written; `partial_write` bytes still reach it

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/win32/proc_address.h"
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 
 namespace movra::ui::win32 {
@@ -24,13 +25,13 @@ const Oleacc* oleacc() {
         // The objects live in this thread's apartment; a reader's calls arrive through its message loop.
         // Already initialised (S_FALSE) or in another mode: either way the thread can hand objects out.
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        if (HMODULE module = LoadLibraryW(L"oleacc.dll")) {
+        if (HMODULE module = movra::win32::load_system_library(L"oleacc.dll")) {
             library.create_standard = movra::win32::proc_address<decltype(library.create_standard)>(
                 module, "CreateStdAccessibleObject");
             library.lresult_from_object = movra::win32::proc_address<decltype(library.lresult_from_object)>(
                 module, "LresultFromObject");
         }
-        if (HMODULE module = LoadLibraryW(L"oleaut32.dll"))
+        if (HMODULE module = movra::win32::load_system_library(L"oleaut32.dll"))
             library.alloc_string =
                 movra::win32::proc_address<decltype(library.alloc_string)>(module, "SysAllocStringLen");
         return library;

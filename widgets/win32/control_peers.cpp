@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/win32/system_library.h"
 #include "platform/win32/wide.h"
 #include "widgets/controls.h"
 #include "widgets/palette.h"
@@ -670,8 +671,8 @@ class MemoPeer : public NativePeer {
 // The rich edit library stays loaded for the life of the program: its windows may outlive any owner we
 // could give the module.
 void load_rich_edit() {
-    static const HMODULE module = LoadLibraryW(L"riched20.dll");
-    check(module, "LoadLibraryW(riched20.dll)");
+    static const HMODULE module = movra::win32::load_system_library(L"riched20.dll");
+    check(module, "LoadLibraryExW(riched20.dll, System32)");
 }
 
 class RichEditPeer : public NativePeer {

@@ -1,0 +1,18 @@
+#pragma once
+// Both programs run elevated, often started from a folder others can write to (Downloads). A DLL is
+// therefore only ever taken from System32, never found by its bare name beside the program or on PATH.
+#include <windows.h>
+
+namespace movra::win32 {
+
+// The entry points' first call: from here on the process's own loads, and those of the libraries it
+// loads, search System32 only. SetDefaultDllDirectories where the system has it, otherwise
+// SetDllDirectoryW(L"") takes the program's current folder out of the search.
+void restrict_dll_search();
+
+// The library `name` (a file name, e.g. L"riched20.dll") from System32 only; null with the system's code
+// in GetLastError when it cannot be loaded. Where LOAD_LIBRARY_SEARCH_SYSTEM32 is unknown (Windows 7
+// without its update) the full System32 path is loaded instead.
+HMODULE load_system_library(const wchar_t* name);
+
+}  // namespace movra::win32
