@@ -6,7 +6,7 @@
 #include "editor/unit1.h"
 #include "installer/main_window.h"
 #include "platform/fake/fake_platform.h"
-#include "widgets/recording_dialogs.h"
+#include "tests/doubles/recording_dialogs.h"
 
 namespace movra {
 namespace {

@@ -5,7 +5,7 @@
 #include "editor/unit1.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text_file.h"
-#include "widgets/recording_dialogs.h"
+#include "tests/doubles/recording_dialogs.h"
 
 namespace movra {
 namespace {

@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
+#include "tests/doubles/recording_dialogs.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
 #include "widgets/grid.h"
-#include "widgets/recording_dialogs.h"
 
 namespace movra::ui {
 namespace {
@@ -142,8 +142,10 @@ TEST_F(GridSelection, HintShowsTheWholeTextOfACellThatDoesNotFitButNeverAPasswor
 class DialogsThatRepaint : public RecordingDialogs {
   public:
     Button* repainted = nullptr;
-    void show_message(const std::u16string& text) override {
-        RecordingDialogs::show_message(text);
+
+  protected:
+    void show_message_box(const std::u16string& text) override {
+        RecordingDialogs::show_message_box(text);
         if (!repainted || repainting_)
             return;
         repainting_ = true;

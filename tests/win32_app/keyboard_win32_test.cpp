@@ -8,8 +8,8 @@
 
 #include "installer/main_window.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/doubles/recording_dialogs.h"
 #include "tests/win32_support/message_boxes.h"
-#include "widgets/recording_dialogs.h"
 #include "widgets/win32/native.h"
 
 namespace movra {
