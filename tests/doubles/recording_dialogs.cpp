@@ -11,9 +11,10 @@ std::vector<std::u16string> RecordingDialogs::messages() const {
 }
 
 void RecordingDialogs::record(ShownDialog dialog) {
-    shown.push_back(std::move(dialog));
-    if (while_shown)
-        while_shown(shown.back());
+    shown.push_back(dialog);
+    // A copy: the user's doing may replace the handler or open another dialog.
+    if (const auto user = while_shown)
+        user(dialog);
 }
 
 std::optional<std::u16string> RecordingDialogs::folder_answer() {
