@@ -3,10 +3,10 @@
 
 #include "core/crypt.h"
 #include "core/practice_files.h"
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "installer/main_window.h"
 #include "platform/fake/fake_platform.h"
-#include "widgets/recording_dialogs.h"
+#include "tests/doubles/recording_dialogs.h"
 
 namespace movra {
 namespace {

@@ -26,8 +26,10 @@ std::u16string unscramble_field(std::u16string_view field, std::uint16_t key, st
 // the users file gives. A reload puts line n into row n and keeps the rows below the last line, so a
 // table left with gaps would show a user twice and refuse the next save.
 void show_written_users(UserTable& table, std::vector<UserTable::Row> written) {
+    // One character filled in, not a literal copied over the old text: GCC 12's optimiser reports an overlap
+    // of that copy (-Wrestrict) that cannot happen.
     for (UserTable::Row& row : written)
-        row[col_mark] = u"x";
+        row[col_mark].assign(1, u'x');
     table.replace_from_top(std::move(written));
 }
 

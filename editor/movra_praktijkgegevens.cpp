@@ -1,7 +1,7 @@
 // movra_praktijkgegevens: the practice-data editor's main routine.
 #include <windows.h>
 
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "platform/win32/system_library.h"
 #include "platform/win32/win32_platform.h"
 #include "widgets/application.h"

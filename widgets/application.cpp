@@ -33,6 +33,8 @@ void Application::add_form(Form& form) {
 
 void Application::remove_form(Form& form) {
     std::erase(forms_, &form);
+    for (ModalSection* section = modal_; section; section = section->outer_)
+        section->forget(form);
     if (active_ == &form)
         active_ = nullptr;
 }
@@ -86,6 +88,70 @@ void Application::handle_exception(std::exception_ptr error) {
         throw;
     }
     reporting_error_ = false;
+}
+
+ModalSection::ModalSection(Application& application, Form* preferred)
+    : application_(application), outer_(application.modal_) {
+    if (!outer_) {
+        const auto can_own = [&](Form* form) { return form && application.owns(form) && form->usable(); };
+        for (Form* candidate : {preferred, application.active_form(), application.main_form()})
+            if (!owner_ && can_own(candidate))
+                owner_ = candidate;
+        for (Form* form : application.forms_)
+            if (!owner_ && can_own(form))
+                owner_ = form;
+    }
+    // Known as the section before any form is disabled: the owner's window is the dialog's to disable.
+    application.modal_ = this;
+    if (outer_)
+        return;
+    for (Form* form : application.forms_) {
+        held_.push_back({form, form->enabled()});
+        form->set_enabled(false);
+    }
+}
+
+ModalSection::~ModalSection() {
+    // The dialog has gone and given the activation back to its owner: the other forms are enabled first,
+    // which activates none of them, and the owner last.
+    for (const Held& held : held_)
+        if (held.form != owner_)
+            held.form->set_enabled(held.was_enabled);
+    for (const Held& held : held_)
+        if (held.form == owner_)
+            held.form->set_enabled(held.was_enabled);
+    application_.modal_ = outer_;
+}
+
+void ModalSection::forget(Form& form) {
+    std::erase_if(held_, [&](const Held& held) { return held.form == &form; });
+    if (owner_ == &form)
+        owner_ = nullptr;
+}
+
+void Dialogs::show_message(const std::u16string& text) {
+    Application& application = Application::instance();
+    const ModalSection section(application, application.active_form());
+    show_message_box(text);
+}
+
+DialogButton Dialogs::message_dialog(const std::u16string& text, DialogIcon icon,
+                                     const std::vector<DialogButton>& buttons) {
+    Application& application = Application::instance();
+    const ModalSection section(application, application.active_form());
+    return show_message_dialog(text, icon, buttons);
+}
+
+std::optional<std::u16string> Dialogs::select_directory(const std::u16string& start) {
+    Application& application = Application::instance();
+    const ModalSection section(application, application.main_form());
+    return show_directory_dialog(start);
+}
+
+std::optional<std::u16string> Dialogs::browse_for_folder(const FolderBrowse& options) {
+    Application& application = Application::instance();
+    const ModalSection section(application, application.main_form());
+    return show_folder_browser(options);
 }
 
 int Application::run() {

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "core/practice_files.h"
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/text_file.h"
-#include "widgets/recording_dialogs.h"
+#include "tests/doubles/recording_dialogs.h"
 
 namespace movra {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "installer/deployment.h"
 #include "main_window_fixture.h"
 #include "platform/errors.h"

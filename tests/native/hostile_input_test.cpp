@@ -6,7 +6,7 @@
 #include <random>
 
 #include "core/crypt.h"
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "main_window_fixture.h"
 #include "platform/text_file.h"
 

@@ -89,6 +89,90 @@ TEST_F(InstallerTest, AfsluitenEndsTheInstaller) {
     EXPECT_TRUE(application.terminated());
 }
 
+// Whichever window owns a box or a chooser, no window of the installer takes input while it shows: the
+// install button, the save button, a grid cell, Afsluiten. Afterwards each works again.
+struct ModalCase {
+    const char* name;
+    ui::ShownDialog::Kind kind;
+    const char* owner;
+};
+
+class InstallerWhileADialogShows : public InstallerTest, public ::testing::WithParamInterface<ModalCase> {
+  protected:
+    void open(ui::ShownDialog::Kind kind) {
+        switch (kind) {
+            case ui::ShownDialog::Kind::message_dialog:
+                // The host removed after start-up (the first install's registration made its key under
+                // HKEY_LOCAL_MACHINE): the install action's box, over the progress window.
+                for (RegRoot root : {RegRoot::current_user, RegRoot::local_machine})
+                    registry.remove_key(root, host_key);
+                install();
+                return;
+            case ui::ShownDialog::Kind::message:
+                form->Button2.user_click();
+                return;
+            case ui::ShownDialog::Kind::select_directory:
+                form->ed_progmap.user_click();
+                return;
+            case ui::ShownDialog::Kind::browse_for_folder:
+                form->ed_databasenaam.user_click();
+                return;
+        }
+    }
+};
+
+TEST_P(InstallerWhileADialogShows, NoWindowTakesInputAndAfterwardsEachWorksAgain) {
+    start();
+    install();  // the progress window is up, and active
+    if (GetParam().kind != ui::ShownDialog::Kind::message_dialog)
+        application.activate(*form, &*progress);  // back to the main window for its own dialogs
+    form->ed_praktijknaam.user_type(u"De Linde");
+    dialogs.clear();
+
+    std::vector<bool> enabled;
+    std::string owner;
+    std::size_t dialogs_while = 0;
+    std::vector<std::u16string> progress_while;
+    bool saved_before = false;
+    dialogs.while_shown = [&](const ui::ShownDialog&) {
+        dialogs.while_shown = nullptr;
+        for (const ui::Form* window : std::initializer_list<const ui::Form*>{&*form, &*report, &*progress})
+            enabled.push_back(window->enabled());
+        owner = application.modal_owner() ? application.modal_owner()->name() : "none";
+        progress_while = progress_lines();
+        saved_before = saved();
+        form->inserttoregbtn.user_click();
+        form->Button2.user_click();
+        form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+        progress->Button1.user_click();
+        dialogs_while = dialogs.shown.size();
+    };
+    open(GetParam().kind);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].kind, GetParam().kind);
+    EXPECT_EQ(owner, GetParam().owner);
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, false})) << "main, report, progress";
+    EXPECT_EQ(dialogs_while, 1u) << "no second dialog over the first";
+    EXPECT_EQ(progress_lines(), progress_while) << "no install ran inside the first";
+    EXPECT_EQ(cell(0, col_name), u"");
+    EXPECT_FALSE(application.terminated());
+    EXPECT_EQ(saved(), saved_before) << "no save ran behind the dialog";
+
+    EXPECT_TRUE(form->enabled() && report->enabled() && progress->enabled());
+    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
+    EXPECT_EQ(cell(0, col_name), u"Jan") << "the main window works again";
+    progress->Button1.user_click();
+    EXPECT_TRUE(application.terminated()) << "Afsluiten works again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryDialog, InstallerWhileADialogShows,
+    ::testing::Values(ModalCase{"InstallBox", ui::ShownDialog::Kind::message_dialog, "Form3"},
+                      ModalCase{"SaveBox", ui::ShownDialog::Kind::message, "Form1"},
+                      ModalCase{"ProgramFolderDialog", ui::ShownDialog::Kind::select_directory, "Form1"},
+                      ModalCase{"DatabaseFolderBrowser", ui::ShownDialog::Kind::browse_for_folder, "Form1"}),
+    [](const ::testing::TestParamInfo<ModalCase>& info) { return std::string(info.param.name); });
+
 TEST_F(InstallerTest, ReportControlIsEditableWrappedWithoutScrollBarsInTahomaEightPointsAnsi) {
     start();
     const ui::RichEdit& text = report->RichEdit1;

@@ -9,7 +9,7 @@
 #include "installer/progress_window.h"
 #include "installer/report_window.h"
 #include "platform/fake/fake_platform.h"
-#include "widgets/recording_dialogs.h"
+#include "tests/doubles/recording_dialogs.h"
 
 namespace movra {
 

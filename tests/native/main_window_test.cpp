@@ -1,5 +1,5 @@
 // The installer's main window driven as a user would, without a window system.
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "main_window_fixture.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"

@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
+#include "tests/doubles/recording_dialogs.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
 #include "widgets/grid.h"
-#include "widgets/recording_dialogs.h"
 
 namespace movra::ui {
 namespace {
@@ -142,8 +142,10 @@ TEST_F(GridSelection, HintShowsTheWholeTextOfACellThatDoesNotFitButNeverAPasswor
 class DialogsThatRepaint : public RecordingDialogs {
   public:
     Button* repainted = nullptr;
-    void show_message(const std::u16string& text) override {
-        RecordingDialogs::show_message(text);
+
+  protected:
+    void show_message_box(const std::u16string& text) override {
+        RecordingDialogs::show_message_box(text);
         if (!repainted || repainting_)
             return;
         repainting_ = true;
@@ -173,6 +175,114 @@ TEST(ErrorReport, AHandlerFailingWhileItsErrorShowsOpensNoSecondBox) {
     dialogs.repainted = nullptr;
     paint.user_click();
     EXPECT_EQ(dialogs.messages().size(), 2u) << "once the box is closed, a new failure is reported again";
+}
+
+}  // namespace
+}  // namespace movra::ui
+
+namespace movra::ui {
+namespace {
+
+// Three forms of one program, the second disabled by the program itself.
+struct ThreeForms {
+    RecordingDialogs dialogs;
+    Application application{dialogs};
+    Form main{"main"}, disabled{"disabled"}, other{"other"};
+    Button button{&main, "button"};
+
+    ThreeForms() {
+        disabled.set_enabled(false);
+        other.show();
+        main.show();
+        disabled.show();
+    }
+};
+
+TEST(ModalSection, EveryFormIsDisabledWhileADialogShowsAndEnabledAgainAsItWas) {
+    ThreeForms program;
+    int clicks = 0;
+    program.button.OnClick = [&] { ++clicks; };
+    std::vector<bool> enabled_while_shown;
+    const Form* owner = nullptr;
+    program.dialogs.while_shown = [&](const ShownDialog&) {
+        for (const Form* form : {&program.main, &program.disabled, &program.other})
+            enabled_while_shown.push_back(form->enabled());
+        owner = program.application.modal_owner();
+        program.button.user_click();
+    };
+    program.application.activate(program.other, &program.disabled);
+
+    program.dialogs.show_message(u"Een melding");
+    EXPECT_EQ(enabled_while_shown, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(owner, &program.other) << "the active form owns a box";
+    EXPECT_EQ(clicks, 0) << "a button of another form takes no click behind the box";
+    EXPECT_TRUE(program.main.enabled());
+    EXPECT_FALSE(program.disabled.enabled()) << "a form the program had disabled stays so";
+    EXPECT_TRUE(program.other.enabled());
+    EXPECT_EQ(program.application.modal_section(), nullptr);
+
+    program.button.user_click();
+    EXPECT_EQ(clicks, 1) << "after the box the button works again";
+}
+
+TEST(ModalSection, TheOwnerIsAShownEnabledFormAndTheFolderChoosersPreferTheMainOne) {
+    struct Case {
+        const char* name;
+        bool folder_chooser;
+        bool active_disabled, active_hidden, main_hidden;
+        const char* owner;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"box over the active form", false, false, false, false, "other"},
+        {"chooser over the main form", true, false, false, false, "main"},
+        {"box while the active form is disabled", false, true, false, false, "main"},
+        {"box while the active form is hidden", false, false, true, false, "main"},
+        {"chooser while the main form is hidden", true, false, false, true, "other"},
+        {"nothing shown and enabled", false, true, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ThreeForms program;
+        program.application.activate(program.other, &program.main);
+        if (c.active_disabled)
+            program.other.set_enabled(false);
+        if (c.active_hidden)
+            program.other.set_visible(false);
+        if (c.main_hidden)
+            program.main.set_visible(false);
+        std::string owner = "none";
+        program.dialogs.while_shown = [&](const ShownDialog&) {
+            if (const Form* form = program.application.modal_owner())
+                owner = form->name();
+        };
+        if (c.folder_chooser)
+            program.dialogs.select_directory(u"C:\\");
+        else
+            program.dialogs.show_message(u"Een melding");
+        EXPECT_EQ(owner, c.owner ? c.owner : "none");
+        EXPECT_EQ(program.other.enabled(), !c.active_disabled);
+        EXPECT_TRUE(program.main.enabled());
+    }
+}
+
+TEST(ModalSection, ABoxFromWithinADialogLeavesTheFormsToTheOuterOne) {
+    ThreeForms program;
+    program.application.activate(program.main, &program.other);
+    bool inner_nested = false, still_disabled_after_inner = false;
+    program.dialogs.while_shown = [&](const ShownDialog& shown) {
+        if (shown.kind != ShownDialog::Kind::select_directory)
+            return;
+        program.dialogs.while_shown = [&](const ShownDialog&) {
+            inner_nested = program.application.modal_section()->nested();
+        };
+        program.dialogs.show_message(u"De map bestaat niet");
+        still_disabled_after_inner = !program.main.enabled() && !program.other.enabled();
+    };
+    program.dialogs.select_directory(u"C:\\");
+    EXPECT_TRUE(inner_nested);
+    EXPECT_TRUE(still_disabled_after_inner) << "the chooser is still up";
+    EXPECT_TRUE(program.main.enabled());
+    EXPECT_TRUE(program.other.enabled());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/programs.h"
 
 namespace movra {
 namespace {
@@ -16,8 +17,8 @@ using test::own_folder;
 using test::pump;
 using test::wait_for_window;
 
-const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
-const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
+using test::editor_title;
+using test::installer_title;
 
 struct HeardEvent {
     DWORD event;
@@ -98,13 +99,7 @@ class Accessibility : public ::testing::Test {
     PROCESS_INFORMATION process{};
     HWINEVENTHOOK hook = nullptr;
 
-    static void SetUpTestSuite() {
-        HKEY host;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &host, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(host);
-    }
+    static void SetUpTestSuite() { test::install_host(); }
     void SetUp() override {
         CoInitialize(nullptr);
         heard.clear();

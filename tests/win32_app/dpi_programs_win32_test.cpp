@@ -14,6 +14,7 @@
 
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/programs.h"
 #include "tests/win32_support/screenshots.h"
 
 namespace movra {
@@ -23,8 +24,8 @@ using test::find_control;
 using test::find_top_window;
 using test::wait_for_window;
 
-const std::wstring setup_folder = L"C:\\setup\\";
-const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
+using test::program_folder;
+using test::setup_folder;
 
 // The system DPI for the programs started while this lives; the setting that was there before (or its
 // absence) comes back afterwards, so that later tests in the prefix run at the DPI they expect.
@@ -66,40 +67,7 @@ class SystemDpiSetting {
     std::optional<DWORD> previous_;
 };
 
-// One run of a program: started, and ended by closing its window, or ended by force when it will not go.
-class RunningProgram {
-  public:
-    explicit RunningProgram(const std::wstring& path) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring command = L"\"" + path + L"\"";
-        PROCESS_INFORMATION info{};
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &info))
-            test::fail_with("CreateProcessW", GetLastError());
-        process_.reset(info.hProcess);
-        thread_.reset(info.hThread);
-        id_ = info.dwProcessId;
-        if (WaitForInputIdle(process_.get(), 10000) == WAIT_FAILED)
-            test::fail_with("WaitForInputIdle", GetLastError());
-    }
-    ~RunningProgram() {
-        if (WaitForSingleObject(process_.get(), 0) == WAIT_TIMEOUT)
-            TerminateProcess(process_.get(), 1);
-    }
-    RunningProgram(const RunningProgram&) = delete;
-    RunningProgram& operator=(const RunningProgram&) = delete;
-
-    DWORD id() const { return id_; }
-    bool close(HWND window) {
-        PostMessageW(window, WM_CLOSE, 0, 0);
-        return WaitForSingleObject(process_.get(), 10000) == WAIT_OBJECT_0;
-    }
-
-  private:
-    test::OwnedHandle process_, thread_;
-    DWORD id_ = 0;
-};
+using test::RunningProgram;
 
 // The field for "Praktijknaam", whatever it holds: the first line of either window's form, so the topmost
 // edit on the screen. Its label has no window to find it by: the panel draws it.
@@ -163,18 +131,8 @@ struct Measurement {
 class ProgramsAtTwoDpis : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        CreateDirectoryW(setup_folder.c_str(), nullptr);
-        for (const wchar_t* name : {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"movra.bmp"})
-            ASSERT_TRUE(CopyFileW((test::own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE))
-                << GetLastError();
-        HKEY host;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &host, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(host);
-        CreateDirectoryW(L"C:\\zorvex", nullptr);
-        for (const wchar_t* name : {L"a.DAT", L"b.DAT", L"c.DAT", L"d.DAT", L"e.DAT"})
-            test::write_raw(std::wstring(L"C:\\zorvex\\") + name, "db");
+        test::stage_setup_folder({L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"movra.bmp"});
+        test::install_host();
         // Both runs show the empty forms, whatever earlier tests saved.
         for (const wchar_t* name : {L"Movra_koppelapplicatie.ini", L"Movra_users.ini"})
             DeleteFileW((program_folder + name).c_str());

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/win32/wide.h"
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/programs.h"
 #include "tests/win32_support/screenshots.h"
 
 namespace movra {
@@ -27,10 +29,10 @@ using test::save_screenshot;
 using test::wait_for_window;
 using test::window_text;
 
-const std::wstring setup_folder = L"C:\\setup\\";
-const std::wstring program_folder = L"C:\\Program Files (x86)\\movra\\";
-const std::wstring installer_title = L"Installatie koppeling Zorvex - Movra webapplicatie  v1.0a";
-const std::wstring editor_title = L"Movra Praktijkgegevens  v1.0a";
+using test::editor_title;
+using test::installer_title;
+using test::program_folder;
+using test::setup_folder;
 const std::wstring plugin_key = L"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
 
 std::wstring sysnative(const wchar_t* program) {
@@ -101,48 +103,21 @@ std::wstring rich_text_of(const std::string& rtf) {
 
 class EndToEnd : public ::testing::Test {
   protected:
-    PROCESS_INFORMATION process{};
+    std::optional<test::RunningProgram> program;
 
     static void SetUpTestSuite() {
-        CreateDirectoryW(setup_folder.c_str(), nullptr);
-        for (const wchar_t* name :
-             {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"Movra_zorvex_koppelapplicatie.exe"})
-            ASSERT_TRUE(CopyFileW((own_folder() + name).c_str(), (setup_folder + name).c_str(), FALSE))
-                << GetLastError();
+        test::stage_setup_folder(
+            {L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"Movra_zorvex_koppelapplicatie.exe"});
         test::write_raw(setup_folder + L"movra.bmp", "BM toolbar bitmap");
-        HKEY host;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &host, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(host);
-        CreateDirectoryW(L"C:\\zorvex", nullptr);
-        for (const wchar_t* name : {L"a.DAT", L"b.DAT", L"c.DAT", L"d.DAT", L"e.DAT"})
-            test::write_raw(std::wstring(L"C:\\zorvex\\") + name, "db");
+        test::install_host();
     }
 
-    void TearDown() override {
-        if (process.hProcess) {
-            if (WaitForSingleObject(process.hProcess, 5000) != WAIT_OBJECT_0)
-                TerminateProcess(process.hProcess, 1);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-        }
+    HWND start(const std::wstring& path, const std::wstring& title) {
+        program.emplace(path);
+        return program->wait_for_window(title);
     }
-
-    HWND start(const std::wstring& program, const std::wstring& title) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring command = L"\"" + program + L"\"";
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process))
-            << GetLastError();
-        WaitForInputIdle(process.hProcess, 10000);
-        return wait_for_window([&] { return find_top_window(process.dwProcessId, {}, title); });
-    }
-
-    bool ended(int milliseconds = 10000) {
-        return WaitForSingleObject(process.hProcess, static_cast<DWORD>(milliseconds)) == WAIT_OBJECT_0;
-    }
+    DWORD process_id() const { return program->id(); }
+    bool ended(int milliseconds = 10000) { return program->ended(milliseconds); }
 
     static std::string link_application_output() {
         return test::run_process(L"\"" + program_folder + L"Movra_zorvex_koppelapplicatie.exe\"").output;
@@ -160,7 +135,7 @@ HWND find_grid(HWND window) {
 TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     HWND window = start(setup_folder + L"movra_install.exe", installer_title);
     ASSERT_TRUE(window) << "the installer's main window did not appear";
-    test::MessageBoxPoller answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process_id());
 
     HWND name = find_control(window, L"Edit", L"Naam van de praktijk");
     HWND save = find_control(window, L"Button", L"opslaan gegevens praktijk/gebruikers");
@@ -177,8 +152,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     EXPECT_EQ(answers.texts()[0], L"Gegevens opgeslagen");
 
     PostMessageW(install, BM_CLICK, 0, 0);
-    HWND progress =
-        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress = wait_for_window([&] { return find_top_window(process_id(), {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     pump(500);
     HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
@@ -193,7 +167,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     PostMessageW(find_control(window, L"Static", L"i"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(find_control(window, L"Static", L"i"), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     HWND report = wait_for_window([&] {
-        return find_top_window(process.dwProcessId, {},
+        return find_top_window(process_id(), {},
                                L"Koppelapplicatie Zorvex Movra          installatie informatie");
     });
     EXPECT_TRUE(report) << "the report window did not open";
@@ -255,14 +229,12 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     // "Afsluiten" ends the installer.
     PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
     EXPECT_TRUE(ended());
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
-    process = {};
+    program.reset();
 
     // The editor, from the install folder: it shows what the installer saved and saves a change.
     HWND editor = start(program_folder + L"install\\Movra_praktijkgegevens.exe", editor_title);
     ASSERT_TRUE(editor);
-    test::MessageBoxPoller editor_answers(process.dwProcessId);
+    test::MessageBoxPoller editor_answers(process_id());
     pump(300);
     RECT frame;
     GetWindowRect(editor, &frame);
@@ -303,7 +275,7 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
 
     PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    HWND dialog = test::wait_for_dialog(process.dwProcessId, test::is_directory_dialog);
+    HWND dialog = test::wait_for_dialog(process_id(), test::is_directory_dialog);
     ASSERT_TRUE(dialog) << "a click on the field opens the program-folder dialog";
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), window);
     EXPECT_EQ(window_text(GetDlgItem(dialog, test::name_field)), L"C:\\Program Files (x86)");
@@ -313,7 +285,7 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
     save_screenshot(dialog, L"installer_program_folder_dialog.png");
     test::type_into(GetDlgItem(dialog, test::name_field), chosen);
     {
-        test::MessageBoxPoller yes(process.dwProcessId, IDYES);
+        test::MessageBoxPoller yes(process_id(), IDYES);
         test::press(dialog, IDOK);
         ASSERT_TRUE(yes.wait_for(1));
         EXPECT_EQ(yes.texts()[0],
@@ -324,10 +296,9 @@ TEST_F(EndToEnd, InstallIntoAProgramFolderChosenAndMadeInTheDialog) {
         << "made at once, before installing";
     EXPECT_TRUE(test::eventually([&] { return window_text(field) == chosen; }));
 
-    test::MessageBoxPoller answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process_id());
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
-    HWND progress =
-        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress = wait_for_window([&] { return find_top_window(process_id(), {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
     EXPECT_TRUE(test::eventually([&] { return window_text(memo).ends_with(L"afgerond."); }));
@@ -362,8 +333,7 @@ TEST_F(EndToEnd, MissingLinkApplicationIsReportedAndTheInstalledOneStays) {
     HWND window = start(setup_folder + L"movra_install.exe", installer_title);
     ASSERT_TRUE(window);
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
-    HWND progress =
-        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress = wait_for_window([&] { return find_top_window(process_id(), {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     pump(500);
     const std::wstring lines = window_text(FindWindowExW(progress, nullptr, L"Edit", nullptr));
@@ -390,10 +360,9 @@ TEST_F(EndToEnd, ReinstallFromTheProgramFolderKeepsAndRegistersTheLinkApplicatio
 
     HWND window = start(program_folder + L"movra_install.exe", installer_title);
     ASSERT_TRUE(window);
-    test::MessageBoxPoller answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process_id());
     PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
-    HWND progress =
-        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress = wait_for_window([&] { return find_top_window(process_id(), {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     pump(500);
     EXPECT_EQ(window_text(FindWindowExW(progress, nullptr, L"Edit", nullptr)),
@@ -447,7 +416,7 @@ TEST_F(EndToEnd, TempFolderThatDoesNotExistStillGivesTheGreenBanner) {
         SCOPED_TRACE(to_utf8(win32::from_wide(program.title)));
         HWND window = start(program.path, program.title);
         ASSERT_TRUE(window);
-        test::MessageBoxPoller answers(process.dwProcessId);
+        test::MessageBoxPoller answers(process_id());
         pump(500);
         EXPECT_TRUE(find_control(window, L"MovraPanel", L"  Zorvex geinstalleerd op deze pc"))
             << "no green banner";
@@ -458,9 +427,7 @@ TEST_F(EndToEnd, TempFolderThatDoesNotExistStillGivesTheGreenBanner) {
         save_screenshot(window, program.screenshot);
         PostMessageW(window, WM_CLOSE, 0, 0);
         EXPECT_TRUE(ended());
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        process = {};
+        this->program.reset();
     }
     for (const auto& [name, value] : saved)
         EXPECT_TRUE(SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str()));

@@ -9,10 +9,10 @@
 #include "installer/main_window.h"
 #include "platform/fake/fake_system.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/doubles/recording_dialogs.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screenshots.h"
 #include "widgets/palette.h"
-#include "widgets/recording_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
 

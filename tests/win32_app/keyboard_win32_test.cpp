@@ -8,8 +8,9 @@
 
 #include "installer/main_window.h"
 #include "platform/win32/win32_platform.h"
+#include "tests/doubles/recording_dialogs.h"
 #include "tests/win32_support/message_boxes.h"
-#include "widgets/recording_dialogs.h"
+#include "tests/win32_support/programs.h"
 #include "widgets/win32/native.h"
 
 namespace movra {
@@ -274,11 +275,7 @@ class KeyboardFromOutside : public ::testing::Test {
         CloseHandle(process.hThread);
     }
     HWND start(const wchar_t* program, const std::wstring& title) {
-        HKEY host;
-        EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &host, nullptr),
-                  ERROR_SUCCESS);
-        RegCloseKey(host);
+        test::install_host();
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring command = L"\"" + test::own_folder() + program + L"\"";

@@ -7,7 +7,7 @@
 #include <optional>
 #include <thread>
 
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 #include "installer/main_window.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"

@@ -105,9 +105,14 @@ auto run_with_user(Drive drive, Show show) {
         } catch (...) {
             failure = std::current_exception();
         }
-        if (!eventually([] { return !find_dialog(GetCurrentProcessId(), is_chooser); }, 3000))
-            PostMessageW(find_dialog(GetCurrentProcessId(), is_chooser), WM_COMMAND, IDCANCEL,
-                         0);  // gone: no matter
+        if (!eventually([] { return !find_dialog(GetCurrentProcessId(), is_chooser); }, 3000)) {
+            // A chooser that has gone since is no failure; one that stays and takes no Cancel is.
+            HWND left = find_dialog(GetCurrentProcessId(), is_chooser);
+            if (left && !PostMessageW(left, WM_COMMAND, IDCANCEL, 0) && IsWindow(left) && !failure)
+                failure = std::make_exception_ptr(
+                    Win32Failure("PostMessageW(IDCANCEL) to a chooser left open failed, error " +
+                                 std::to_string(GetLastError())));
+        }
     });
     try {
         auto answer = show();
@@ -191,7 +196,7 @@ inline std::wstring item_text(HWND tree, HTREEITEM item) {
     info.hItem = item;
     info.pszText = buffer;
     info.cchTextMax = MAX_PATH;
-    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info));
+    check(SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&info)), "SendMessageW(TVM_GETITEMW)");
     return buffer;
 }
 
@@ -232,7 +237,8 @@ inline bool choose_in_tree(HWND tree, const std::vector<std::wstring>& names) {
         if (!item || !(item = child_named(tree, item, name)))
             return false;
     }
-    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    check(SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)),
+          "SendMessageW(TVM_SELECTITEM)");
     return selected_item(tree) == item;
 }
 

@@ -172,13 +172,13 @@ HWND wait_for_window(Find find, int milliseconds = 10000) {
 // An in-place edit of the user grid's cell at the grid's client point (x, y), as a user makes it: a click on
 // the cell, F2, the text, Enter. The grid may belong to another process.
 inline void edit_grid_cell(HWND grid, int x, int y, const wchar_t* text) {
-    PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    PostMessageW(grid, WM_KEYDOWN, VK_F2, 0);
+    check(PostMessageW(grid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y)), "PostMessageW(WM_LBUTTONDOWN)");
+    check(PostMessageW(grid, WM_LBUTTONUP, 0, MAKELPARAM(x, y)), "PostMessageW(WM_LBUTTONUP)");
+    check(PostMessageW(grid, WM_KEYDOWN, VK_F2, 0), "PostMessageW(WM_KEYDOWN F2)");
     HWND editor = wait_for_window([&] { return FindWindowExW(grid, nullptr, L"Edit", nullptr); });
     ASSERT_TRUE(editor) << "no in-place editor";
-    SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
-    PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0);
+    check(SendMessageW(editor, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text)), "SendMessageW(WM_SETTEXT)");
+    check(PostMessageW(editor, WM_KEYDOWN, VK_RETURN, 0), "PostMessageW(WM_KEYDOWN Enter)");
     pump(200);
 }
 

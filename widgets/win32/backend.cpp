@@ -58,6 +58,13 @@ class FormPeer : public NativePeer {
         switch (what) {
             case Property::visible:
                 return;  // show_form and hide_form do that, with activation
+            case Property::enabled:
+                // The owner of a dialog is disabled by the dialog, which enables it again before it goes
+                // so that the activation returns to it.
+                if (!form_.enabled() && Application::instance().modal_owner() == &form_)
+                    return;
+                NativePeer::sync(what);
+                return;
             case Property::min_size:
                 return;  // WM_GETMINMAXINFO asks for it at the next sizing
             case Property::content_size:

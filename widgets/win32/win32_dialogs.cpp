@@ -15,23 +15,22 @@ namespace {
 using win32::check;
 using win32::native_window;
 
-// The active form owns the box, so that the box stays above it and the form cannot be used meanwhile.
+// The form the modal section chose, which the dialog disables while it shows and activates when it goes.
+// A dialog opened from within another belongs to that one, the active window; without any form to own it,
+// a box belongs to no window.
 HWND owner() {
-    const Form* active = Application::instance().active_form();
-    HWND window = active ? native_window(*active) : nullptr;
-    return window && IsWindowVisible(window) ? window : GetActiveWindow();
-}
-
-// The folder choosers belong to the main form, whichever form asked.
-HWND main_window() {
-    const Form* main = Application::instance().main_form();
-    HWND window = main ? native_window(*main) : nullptr;
-    return window && IsWindowVisible(window) ? window : owner();
+    const ModalSection* section = Application::instance().modal_section();
+    if (const Form* form = section ? section->owner() : nullptr)
+        if (HWND window = native_window(*form))
+            return window;
+    return section && section->nested() ? GetActiveWindow() : nullptr;
 }
 
 int message_box(const std::u16string& text, UINT type) {
     const std::wstring title = movra::win32::wide(Application::instance().title);
-    const int answer = MessageBoxW(owner(), movra::win32::wide(text).c_str(), title.c_str(), type);
+    // In front of every window, so that no box waits unseen behind its owner.
+    const int answer =
+        MessageBoxW(owner(), movra::win32::wide(text).c_str(), title.c_str(), type | MB_SETFOREGROUND);
     return check(answer, "MessageBoxW");
 }
 
@@ -75,24 +74,24 @@ DialogButton button_of(int answer) {
 
 }  // namespace
 
-void Win32Dialogs::show_message(const std::u16string& text) {
+void Win32Dialogs::show_message_box(const std::u16string& text) {
     message_box(text, MB_OK);
 }
 
-DialogButton Win32Dialogs::message_dialog(const std::u16string& text, DialogIcon icon,
-                                          const std::vector<DialogButton>& buttons) {
+DialogButton Win32Dialogs::show_message_dialog(const std::u16string& text, DialogIcon icon,
+                                               const std::vector<DialogButton>& buttons) {
     return button_of(message_box(text, icon_style(icon) | button_style(buttons)));
 }
 
-std::optional<std::u16string> Win32Dialogs::select_directory(const std::u16string& start) {
+std::optional<std::u16string> Win32Dialogs::show_directory_dialog(const std::u16string& start) {
     const std::wstring title = movra::win32::wide(Application::instance().title);
-    if (auto chosen = win32::select_directory(main_window(), movra::win32::wide(start), title))
+    if (auto chosen = win32::select_directory(owner(), movra::win32::wide(start), title))
         return movra::win32::from_wide(*chosen);
     return std::nullopt;
 }
 
-std::optional<std::u16string> Win32Dialogs::browse_for_folder(const FolderBrowse& options) {
-    if (auto chosen = win32::browse_for_folder(main_window(), options))
+std::optional<std::u16string> Win32Dialogs::show_folder_browser(const FolderBrowse& options) {
+    if (auto chosen = win32::browse_for_folder(owner(), options))
         return movra::win32::from_wide(*chosen);
     return std::nullopt;
 }

@@ -1,4 +1,4 @@
-#include "editor/unit1.h"
+#include "editor/main_window.h"
 
 namespace movra::editor {
 

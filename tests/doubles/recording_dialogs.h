@@ -1,7 +1,9 @@
 #pragma once
 // Dialogs for tests: every dialog shown is recorded, and each answer comes from a script (the first
-// button, or Cancel for the folder dialogs, when the script is empty).
+// button, or Cancel for the folder dialogs, when the script is empty). A test double only: no program
+// links it.
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,16 +25,24 @@ class RecordingDialogs : public Dialogs {
     std::vector<ShownDialog> shown;
     std::deque<DialogButton> button_answers;
     std::deque<std::optional<std::u16string>> folder_answers;
+    // What the user does while a dialog shows, before it is answered: the program's windows are as the
+    // dialog leaves them then.
+    std::function<void(const ShownDialog&)> while_shown;
 
     // The texts of the plain messages, in order.
     std::vector<std::u16string> messages() const;
     void clear() { shown.clear(); }
 
-    void show_message(const std::u16string& text) override;
-    DialogButton message_dialog(const std::u16string& text, DialogIcon icon,
-                                const std::vector<DialogButton>& buttons) override;
-    std::optional<std::u16string> select_directory(const std::u16string& start) override;
-    std::optional<std::u16string> browse_for_folder(const FolderBrowse& options) override;
+  protected:
+    void show_message_box(const std::u16string& text) override;
+    DialogButton show_message_dialog(const std::u16string& text, DialogIcon icon,
+                                     const std::vector<DialogButton>& buttons) override;
+    std::optional<std::u16string> show_directory_dialog(const std::u16string& start) override;
+    std::optional<std::u16string> show_folder_browser(const FolderBrowse& options) override;
+
+  private:
+    void record(ShownDialog dialog);
+    std::optional<std::u16string> folder_answer();
 };
 
 }  // namespace movra::ui
