@@ -134,8 +134,7 @@ class ProgramsAtTwoDpis : public ::testing::Test {
         test::stage_setup_folder({L"movra_install.exe", L"Movra_praktijkgegevens.exe", L"movra.bmp"});
         test::install_host();
         // Both runs show the empty forms, whatever earlier tests saved.
-        for (const wchar_t* name : {L"Movra_koppelapplicatie.ini", L"Movra_users.ini"})
-            DeleteFileW((program_folder + name).c_str());
+        test::forget_practice_data();
     }
 
     // Starts the program at `dpi`, measures its main window, saves a screenshot and closes it again.

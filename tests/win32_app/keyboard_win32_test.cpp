@@ -276,6 +276,7 @@ class KeyboardFromOutside : public ::testing::Test {
     }
     HWND start(const wchar_t* program, const std::wstring& title) {
         test::install_host();
+        test::forget_practice_data();  // the save button starts disabled only on an empty form
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring command = L"\"" + test::own_folder() + program + L"\"";

@@ -50,8 +50,7 @@ class OneBoxAtATime : public ::testing::Test {
 
 TEST_F(OneBoxAtATime, WhileABoxOrAChooserOfTheInstallerIsUpItsOtherWindowsTakeNoInput) {
     const HostBack host_back;
-    for (const wchar_t* name : {L"Movra_koppelapplicatie.ini", L"Movra_users.ini"})
-        DeleteFileW((test::program_folder + name).c_str());  // an empty form, whatever ran before
+    test::forget_practice_data();  // an empty form, whatever ran before
     test::RunningProgram installer(test::setup_folder + L"movra_install.exe");
     HWND main = installer.wait_for_window(test::installer_title);
     ASSERT_TRUE(main);

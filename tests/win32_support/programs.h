@@ -45,6 +45,18 @@ inline void remove_host() {
     }
 }
 
+// No practice data for either program to load, whatever earlier tests saved or installed: no plug-in
+// registration that points elsewhere, and neither data file in the default program folder.
+inline void forget_practice_data() {
+    remove_plugin_registration();
+    for (const wchar_t* name : {L"Movra_koppelapplicatie.ini", L"Movra_users.ini"}) {
+        const std::wstring path = program_folder + name;
+        if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND &&
+            GetLastError() != ERROR_PATH_NOT_FOUND)
+            fail_with("DeleteFileW", GetLastError());
+    }
+}
+
 // The built files, copied from beside this test program into the set-up folder.
 inline void stage_setup_folder(std::initializer_list<const wchar_t*> names) {
     make_folder(setup_folder);
