@@ -186,7 +186,7 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
         EXPECT_EQ(form.context.movra_loc, c.movra_loc);
         const std::u16string loc = c.movra_loc.ends_with(u'\\') ? c.movra_loc : c.movra_loc + u"\\";
         EXPECT_EQ(form.context.commandpad, loc + u"Movra_zorvex_koppelapplicatie.exe");
-        EXPECT_EQ(form.context.iconpad, c.movra_loc + u"movra.bmp");
+        EXPECT_EQ(form.context.iconpad, loc + u"movra.bmp") << "inside the program folder, as the command";
         EXPECT_EQ(form.context.inifile, c.movra_loc + u"\\Movra_koppelapplicatie.ini");
         EXPECT_EQ(form.context.usersfile, c.movra_loc + u"\\Movra_users.ini");
     }
