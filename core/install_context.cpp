@@ -37,10 +37,12 @@ std::u16string program_folder_for(const std::u16string& base) {
 }
 
 void derive_program_paths(InstallContext& c) {
-    // A chosen folder may come without a trailing separator; the command must still name the deployed file.
+    // A chosen folder may come without a trailing separator; the command and the bitmap must still name
+    // files inside the program folder.
     const bool has_separator = !c.movra_loc.empty() && c.movra_loc.back() == u'\\';
-    c.commandpad = c.movra_loc + (has_separator ? u"" : u"\\") + c.movra_prognaam;
-    c.iconpad = c.movra_loc + u"movra.bmp";
+    const std::u16string folder = c.movra_loc + (has_separator ? u"" : u"\\");
+    c.commandpad = folder + c.movra_prognaam;
+    c.iconpad = folder + u"movra.bmp";
     c.inifile = c.movra_loc + u"\\" + practice_settings_file_name;
     c.usersfile = c.movra_loc + u"\\" + users_file_name;
 }
@@ -77,17 +79,18 @@ void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind
     c.progpad = read_program_files_dir(platform.registry);
     c.temppad = temp_folder(platform.system);
 
-    if (kind == ProgramKind::installer) {
-        const std::u16string registered =
-            folder_part(strip_leading_quote(read_registered_command(platform.registry, c)));
-        if (!registered.empty())
-            c.progpad = registered;
-    }
+    // Both programs work in the folder of the registered link application, which reads the files there.
+    const std::u16string registered =
+        folder_part(strip_leading_quote(read_registered_command(platform.registry, c)));
+    if (!registered.empty())
+        c.progpad = registered;
 
     c.movra_prognaam = u"Movra_zorvex_koppelapplicatie.exe";
     if (kind == ProgramKind::installer)
         c.praktijknaam_prog = u"Movra_praktijkgegevens.exe";
-    c.movra_loc = kind == ProgramKind::installer ? program_folder_for(c.progpad) : c.progpad + u"\\movra\\";
+    // Without a registration the editor keeps to the "movra" folder under the program-files folder.
+    c.movra_loc = kind == ProgramKind::installer || !registered.empty() ? program_folder_for(c.progpad)
+                                                                        : c.progpad + u"\\movra\\";
     derive_program_paths(c);
 
     c.URL_movra = u"https://portaal.movra.nl/";

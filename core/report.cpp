@@ -67,6 +67,15 @@ std::vector<std::u16string> info_report_lines(const InstallContext& c, const Pra
     return lines;
 }
 
+std::vector<std::u16string> install_shortfall_lines(const std::vector<std::u16string>& not_placed) {
+    std::vector<std::u16string> lines;
+    for (const auto& target : not_placed)
+        lines.push_back(u"Bestand niet geplaatst: " + target);
+    if (!lines.empty())
+        lines.push_back(u"installatie niet volledig afgerond.");
+    return lines;
+}
+
 std::u16string install_log_name(const LocalTime& t) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%dI%d", t.year, t.month, t.day, t.hour, t.minute,

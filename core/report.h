@@ -17,6 +17,10 @@ inline constexpr int report_tab_stops_points[] = {20, 200};
 std::vector<std::u16string> info_report_lines(const InstallContext& context, const PracticeRecord& practice,
                                               const UserTable& users);
 
+// What an install run that did not place every file says about it: one line per target, then that the
+// install is incomplete. Empty when every file was placed.
+std::vector<std::u16string> install_shortfall_lines(const std::vector<std::u16string>& not_placed);
+
 // "install" + YYYYMMDDHH + minute + "I" + minute + ".log", the minutes without leading zero.
 std::u16string install_log_name(const LocalTime& time);
 

@@ -40,14 +40,20 @@ void TForm1::inserttoregbtnClick() {
     secure_own_folder(platform_, context, OwnFolder::program);
     secure_own_folder(platform_, context, OwnFolder::install);
     progress.append(u"Programma installatie in " + context.movra_loc);
-    const std::vector<std::u16string> not_placed = deploy_files(platform_.files, deployed_files(context));
-    for (const auto& target : not_placed)
-        progress.append(u"Bestand niet geplaatst: " + target);
-    inserttoregbtn.set_text(u"Koppelapplicatie is geinstalleerd");
-    progress.append(not_placed.empty() ? u"installatie succesvol afgerond."
-                                       : u"installatie niet volledig afgerond.");
+    const std::vector<std::u16string> shortfall =
+        install_shortfall_lines(deploy_files(platform_.files, deployed_files(context)));
+    // Only a complete install is called installed: a file that was not placed needs another run.
+    if (shortfall.empty()) {
+        inserttoregbtn.set_text(u"Koppelapplicatie is geinstalleerd");
+        progress.append(u"installatie succesvol afgerond.");
+    }
+    for (const auto& line : shortfall)
+        progress.append(line);
 
     build_info_report();
+    // The log is what the practice keeps: it ends as the progress window does when files are missing.
+    for (const auto& line : shortfall)
+        Form2->RichEdit1.append(line);
     save_install_log();
 }
 

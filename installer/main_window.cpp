@@ -157,9 +157,15 @@ void TForm1::ed_databasenaamClick() {
         .root = u"c:\\",
         .start = folder,
         .flags = ui::browse_flags::file_system_folders_only | ui::browse_flags::no_new_folder_button};
-    if (auto chosen = dialogs_.browse_for_folder(browse))
+    bool changed = false;
+    if (auto chosen = dialogs_.browse_for_folder(browse)) {
+        changed = *chosen != ed_databasenaam.text();
         folder = std::move(*chosen);
+    }
     ed_databasenaam.set_text(folder);
+    // Another folder is a change of the practice's data, to be saved as a typed one would be.
+    if (changed)
+        ed_praktijknaamChange();
 }
 
 // The install section shows where the link application goes, and installs only onto a present host.

@@ -27,6 +27,8 @@ class SystemFacts {
     // The ANSI code page of the machine; characters it lacks become '?'.
     virtual std::string to_ansi(std::u16string_view text) const = 0;
     virtual std::u16string from_ansi(std::string_view bytes) const = 0;
+    // Whether `to_ansi` keeps every character of the text, so that reading it back gives the same text.
+    virtual bool ansi_representable(std::u16string_view text) const = 0;
     // Whether the user has switched the display to high contrast: drawing then takes the system's colours.
     virtual bool high_contrast() const = 0;
 };

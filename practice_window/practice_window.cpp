@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/errors.h"
+#include "platform/text_file.h"
 
 namespace movra {
 namespace {
@@ -198,6 +199,24 @@ std::size_t PracticeWindow::count_database_files(const std::u16string& folder) {
     return platform_.files.count_matching_files(folder + (has_separator ? u"" : u"\\") + u"*.DAT");
 }
 
+// The practice file is written in the system's code page: a character it lacks would come back as '?'.
+// One line per field that holds such characters, named as its label names it.
+std::u16string PracticeWindow::unstorable_fields_message() {
+    std::u16string message;
+    for (std::size_t field = 0; field <= databasenaam; ++field) {
+        const ui::Edit& edit = *practice_edit(static_cast<PracticeField>(field));
+        const std::vector<std::u16string> characters = unstorable_characters(platform_.system, edit.text());
+        if (characters.empty())
+            continue;
+        if (!message.empty())
+            message += u"\r\n";
+        message += edit.accessible_name + u" bevat tekens die niet kunnen worden opgeslagen:";
+        for (const auto& character : characters)
+            message += u" " + character;
+    }
+    return message;
+}
+
 void PracticeWindow::save_practice_data() {
     if (!check_unique_accounts()) {
         dialogs_.show_message(duplicates_refusal());
@@ -206,6 +225,10 @@ void PracticeWindow::save_practice_data() {
     if (count_database_files(ed_databasenaam.text()) < minimum_database_files) {
         dialogs_.show_message(
             u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database");
+        return;
+    }
+    if (const std::u16string refusal = unstorable_fields_message(); !refusal.empty()) {
+        dialogs_.show_message(refusal);
         return;
     }
     save_practice_files(platform_, context, practice_record(), AdvColumnGrid1.store());

@@ -48,6 +48,8 @@ class PracticeWindow : public ui::Form {
     void save_practice_data();
     bool check_unique_accounts();
     std::size_t count_database_files(const std::u16string& folder);
+    // Empty when every practice field can be written as it stands.
+    std::u16string unstorable_fields_message();
     void new_user_key(std::size_t row);
     void mark_user_rows();
     void load_practice_data();

@@ -38,6 +38,13 @@ std::u16string from_windows1252(std::string_view bytes) {
     return out;
 }
 
+bool windows1252_representable(std::u16string_view text) {
+    for (const char16_t c : text)
+        if (c != u'?' && encode_1252(c) == '?')
+            return false;
+    return true;
+}
+
 std::u16string FakeSystem::new_guid() {
     const std::uint8_t tail[8] = {};
     return format_guid(++guids_made, 0, 0, tail);
@@ -56,6 +63,9 @@ std::string FakeSystem::to_ansi(std::u16string_view text) const {
 }
 std::u16string FakeSystem::from_ansi(std::string_view bytes) const {
     return from_windows1252(bytes);
+}
+bool FakeSystem::ansi_representable(std::u16string_view text) const {
+    return windows1252_representable(text);
 }
 
 }  // namespace movra

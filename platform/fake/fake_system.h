@@ -30,11 +30,13 @@ class FakeSystem : public SystemFacts {
     LocalTime local_time() const override { return time; }
     std::string to_ansi(std::u16string_view text) const override;
     std::u16string from_ansi(std::string_view bytes) const override;
+    bool ansi_representable(std::u16string_view text) const override;
     bool high_contrast() const override { return high_contrast_on; }
 };
 
 // Windows-1252 in both directions, as Windows converts it: unmapped characters become '?'.
 std::string to_windows1252(std::u16string_view text);
 std::u16string from_windows1252(std::string_view bytes);
+bool windows1252_representable(std::u16string_view text);
 
 }  // namespace movra

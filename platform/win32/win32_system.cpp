@@ -156,6 +156,39 @@ std::u16string Win32System::from_ansi(std::string_view bytes) const {
     return win32::from_wide(text);
 }
 
+bool Win32System::ansi_representable(std::u16string_view text) const {
+    if (text.empty()) {
+        return true;
+    }
+    const std::wstring source = win32::wide(text);
+    const int length = checked_length(source.size());
+    if (GetACP() == CP_UTF8) {
+        // UTF-8 holds every character; only half a surrogate pair cannot be written.
+        if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, source.data(), length, nullptr, 0, nullptr,
+                                nullptr) != 0) {
+            return true;
+        }
+        const DWORD code = GetLastError();
+        if (code == ERROR_NO_UNICODE_TRANSLATION) {
+            return false;
+        }
+        throw_system("Tekst kan niet naar de ANSI-codetabel worden omgezet", code);
+    }
+    // As `to_ansi` converts, with no look-alikes: a character without its own code takes the default one.
+    const int needed = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), length, nullptr, 0,
+                                           nullptr, nullptr);
+    if (needed == 0) {
+        throw_system("Tekst kan niet naar de ANSI-codetabel worden omgezet", GetLastError());
+    }
+    std::string bytes(static_cast<std::size_t>(needed), '\0');
+    BOOL used_default = FALSE;
+    if (WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, source.data(), length, bytes.data(), needed,
+                            nullptr, &used_default) != needed) {
+        throw_system("Tekst kan niet naar de ANSI-codetabel worden omgezet", GetLastError());
+    }
+    return !used_default;
+}
+
 bool Win32System::high_contrast() const {
     HIGHCONTRASTW settings{};
     settings.cbSize = sizeof(settings);

@@ -14,6 +14,7 @@ class Win32System : public SystemFacts {
     LocalTime local_time() const override;
     std::string to_ansi(std::u16string_view text) const override;
     std::u16string from_ansi(std::string_view bytes) const override;
+    bool ansi_representable(std::u16string_view text) const override;
     bool high_contrast() const override;
 };
 

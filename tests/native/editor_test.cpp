@@ -58,20 +58,44 @@ TEST_F(EditorTest, GridDrawsInTahomaEightPointsLikeTheInstallers) {
     EXPECT_EQ(form->ed_praktijknaam.font(), (ui::Font{.name = u"MS Sans Serif", .height = -11}));
 }
 
-TEST_F(EditorTest, ReadsAndWritesTheMovraFolderWhateverIsRegistered) {
-    registry.set_text(RegRoot::local_machine, u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp",
-                      u"Command", u"\"D:\\Elsewhere\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
-    files.add_file(u"D:\\Elsewhere\\movra\\Movra_koppelapplicatie.ini", "Elsewhere\r\n");
+// The editor shows and saves the files that the registered link application reads; only without a
+// registration the "movra" folder under the program-files folder.
+TEST_F(EditorTest, ReadsAndWritesTheFolderOfTheRegisteredLinkApplication) {
+    const std::u16string elsewhere = u"D:\\Elsewhere\\movra\\";
+    files.add_file(elsewhere + u"Movra_koppelapplicatie.ini",
+                   "Elsewhere\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
     files.add_file(movra_folder + u"Movra_koppelapplicatie.ini",
                    "Here\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
-    start();
-    EXPECT_EQ(form->context.movra_loc, movra_folder);
-    EXPECT_EQ(form->ed_praktijknaam.text(), u"Here");
-    form->ed_plaats.user_type(u"Utrecht");
-    form->Button2.user_click();
-    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
-    EXPECT_EQ(read_text_lines(files, system, movra_folder + u"Movra_koppelapplicatie.ini")[3], u"Utrecht");
-    EXPECT_EQ(files.contents(u"D:\\Elsewhere\\movra\\Movra_koppelapplicatie.ini"), "Elsewhere\r\n");
+    struct Case {
+        const char* what;
+        std::optional<std::u16string> command;
+        std::u16string folder, shown;
+    };
+    const Case cases[] = {
+        {"registered elsewhere", u"\"" + elsewhere + u"Movra_zorvex_koppelapplicatie.exe\"", elsewhere,
+         u"Elsewhere"},
+        {"not registered", std::nullopt, movra_folder, u"Here"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string plugin_key = u"Software\\Halvern\\ZorVEX\\Toolbar Plugins\\Movra_webapp";
+        registry.remove_key(RegRoot::local_machine, plugin_key);
+        if (c.command)
+            registry.set_text(RegRoot::local_machine, plugin_key, u"Command", *c.command);
+        const std::string other =
+            files.contents((c.command ? movra_folder : elsewhere) + u"Movra_koppelapplicatie.ini");
+        dialogs.clear();
+        start();
+        EXPECT_EQ(form->context.movra_loc, c.folder);
+        EXPECT_EQ(form->ed_praktijknaam.text(), c.shown);
+        form->ed_plaats.user_type(u"Utrecht");
+        form->Button2.user_click();
+        EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+        EXPECT_EQ(read_text_lines(files, system, c.folder + u"Movra_koppelapplicatie.ini")[3], u"Utrecht");
+        EXPECT_EQ(files.contents((c.command ? movra_folder : elsewhere) + u"Movra_koppelapplicatie.ini"),
+                  other)
+            << "the other folder is left alone";
+    }
 }
 
 TEST_F(EditorTest, WithoutPracticeFileGridEditsWaitForAName) {

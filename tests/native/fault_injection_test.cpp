@@ -487,9 +487,24 @@ TEST_P(InstallFault, StopsWhereItFailsAndClaimsNothingItDidNotDo) {
     Lines progress_expected{start_line};
     progress_expected.insert(progress_expected.end(), c.progress.begin(), c.progress.end());
     EXPECT_EQ(progress->Memo1.lines(), progress_expected);
-    const bool finished =
-        !c.progress.empty() && (c.progress.back() == done_line || c.progress.back() == not_done_line);
-    EXPECT_EQ(form->inserttoregbtn.text() == u"Koppelapplicatie is geinstalleerd", finished);
+    // Only a run that placed every file calls the link application installed.
+    const bool complete = !c.progress.empty() && c.progress.back() == done_line;
+    EXPECT_EQ(form->inserttoregbtn.text(),
+              complete ? u"Koppelapplicatie is geinstalleerd" : u"Installeer koppelapplicatie Movra");
+    // The log ends as the progress window does about files that were not placed; a complete run's log ends
+    // with the report.
+    if (!c.progress.empty() && c.progress.back() == not_done_line) {
+        const auto deployed = std::find(c.progress.begin(), c.progress.end(), deploy_line);
+        const Lines shortfall(deployed + 1, c.progress.end());
+        const auto& logged = report->RichEdit1.paragraphs();
+        ASSERT_GE(logged.size(), shortfall.size());
+        EXPECT_EQ(Lines(logged.end() - static_cast<std::ptrdiff_t>(shortfall.size()), logged.end()),
+                  shortfall);
+        EXPECT_NE(files.contents(log_path).find("installatie niet volledig afgerond.\\par"),
+                  std::string::npos);
+    } else if (complete) {
+        EXPECT_EQ(report->RichEdit1.paragraphs().back(), u"\tMovra bronbestanden   \tC:\\setup");
+    }
 
     expect_plugin_key(RegRoot::current_user, c.user);
     expect_plugin_key(RegRoot::local_machine, c.machine);
@@ -773,8 +788,8 @@ const StartCase start_cases[] = {
     {"UsersUnreadable", Program::installer, users_unreadable, u"Movra_users.ini", true, true, false},
     {"ProgramFilesDirDword", Program::editor, program_files_dir_as_dword, u"'ProgramFilesDir'", false, false,
      false},
-    // The editor never reads the registered command.
-    {"CommandDword", Program::editor, command_as_dword, nullptr, true, true, true},
+    // The editor reads the registered command as the installer does.
+    {"CommandDword", Program::editor, command_as_dword, u"'Command'", false, false, false},
     {"SettingsUnreadable", Program::editor, settings_unreadable, u"Movra_koppelapplicatie.ini", true, false,
      false},
     {"UsersUnreadable", Program::editor, users_unreadable, u"Movra_users.ini", true, true, false},
@@ -815,6 +830,55 @@ TEST_P(StartFault, ShowsTheErrorAndLoadsOnlyWhatCameBeforeIt) {
 INSTANTIATE_TEST_SUITE_P(Start, StartFault, ::testing::ValuesIn(start_cases), [](const auto& info) {
     return program_name(info.param.program) + "_" + info.param.name;
 });
+
+// ---------------------------------------------------------------------------------------------------------
+// Practice text the code page cannot hold: refused like the other checks of the save, so that nothing is
+// written as question marks.
+
+class UnstorableText : public FaultTest, public ::testing::WithParamInterface<Program> {};
+
+TEST_P(UnstorableText, SaveIsRefusedNamingTheFieldAndItsCharacters) {
+    save_earlier();
+    PracticeWindow& window = start_program(GetParam());
+    window.ed_praktijknaam.user_type(u"Caf\u00e9 \u20ac");  // in the code page
+    window.ed_plaats.user_type(u"\u0395\u03bb\u03ad\u03bd\u03b7 \u738b");
+    window.ed_telefoon.user_type(u"030 \U0001F4DE");
+    const Snapshot before = files.snapshot();
+    window.Button2.user_click();
+
+    EXPECT_EQ(
+        dialogs.messages(),
+        Messages{u"Plaats bevat tekens die niet kunnen worden opgeslagen: \u0395 \u03bb \u03ad \u03bd \u03b7 "
+                 u"\u738b\r\nTelefoon bevat tekens die niet kunnen worden opgeslagen: \U0001F4DE"});
+    EXPECT_EQ(dialogs.shown.back().kind, ui::ShownDialog::Kind::message);
+    EXPECT_EQ(changed_files(before, files.snapshot()), std::set<std::string>{});
+    EXPECT_FALSE(window.Button2.enabled());
+    EXPECT_EQ(window.ed_plaats.text(), u"\u0395\u03bb\u03ad\u03bd\u03b7 \u738b") << "kept to be corrected";
+
+    dialogs.clear();
+    window.ed_plaats.user_type(u"Eleni");
+    window.ed_telefoon.user_type(u"030");
+    window.Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{saved_message});
+    EXPECT_EQ(read_text_lines(files, system, settings_path)[0], u"Caf\u00e9 \u20ac");
+}
+
+TEST_P(UnstorableText, DatabaseFolderIsNamedToo) {
+    PracticeWindow& window = start_program(GetParam());
+    window.ed_praktijknaam.user_type(u"De Linde");
+    files.add_folder(u"C:\\\u738b");
+    for (const char16_t* name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
+        files.add_file(std::u16string(u"C:\\\u738b\\") + name, "db");
+    window.ed_databasenaam.set_text(u"C:\\\u738b");
+    window.Button2.set_enabled(true);
+    window.Button2.user_click();
+    EXPECT_EQ(dialogs.messages(),
+              Messages{u"Zorvex database bevat tekens die niet kunnen worden opgeslagen: \u738b"});
+    EXPECT_FALSE(files.file_exists(settings_path));
+}
+
+INSTANTIATE_TEST_SUITE_P(Save, UnstorableText, ::testing::Values(Program::installer, Program::editor),
+                         [](const auto& info) { return program_name(info.param); });
 
 }  // namespace
 }  // namespace movra

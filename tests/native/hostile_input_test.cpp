@@ -229,18 +229,20 @@ TEST_F(HostileInputTest, LfCrIsTwoLineEnds) {
     EXPECT_EQ(form->ed_postcode.text(), u"Dorpsstraat 1");
 }
 
+// The settings file is in the code page, so a practice field with a character it lacks is refused rather
+// than written as '?'; the users file is UTF-8 underneath and keeps every user name as typed.
 TEST_F(HostileInputTest, CharactersOutsideTheCodePage) {
     const struct {
         const char* what;
         std::u16string typed;
-        std::u16string practice_back;  // the settings file is in the code page
-        std::u16string user_back;      // the users file is UTF-8 underneath
+        std::u16string refused;  // the characters the refusal names; empty when the save goes through
+        std::u16string user_back;
     } cases[] = {
-        {"Polish letters", u"\u0141\u00f3d\u017a", u"?\u00f3d?", u"\u0141\u00f3d\u017a"},
-        {"Japanese", u"\u6771\u4eac", u"??", u"\u6771\u4eac"},
-        {"outside the basic plane", u"x\U0001F600", u"x??", u"x\U0001F600"},
-        {"unpaired surrogate", u"a\xD800z", u"a?z", u"a\uFFFDz"},
-        {"Windows-1252 beyond Latin-1", u"\u20ac\u0160\u2122", u"\u20ac\u0160\u2122", u"\u20ac\u0160\u2122"},
+        {"Polish letters", u"\u0141\u00f3d\u017a", u"\u0141 \u017a", u"\u0141\u00f3d\u017a"},
+        {"Japanese", u"\u6771\u4eac", u"\u6771 \u4eac", u"\u6771\u4eac"},
+        {"outside the basic plane", u"x\U0001F600", u"\U0001F600", u"x\U0001F600"},
+        {"unpaired surrogate", u"a\xD800z", std::u16string(1, u'\xD800'), u"a\uFFFDz"},
+        {"Windows-1252 beyond Latin-1", u"\u20ac\u0160\u2122", u"", u"\u20ac\u0160\u2122"},
     };
     start();
     form->ed_praktijknaam.user_type(u"De Linde");
@@ -250,13 +252,22 @@ TEST_F(HostileInputTest, CharactersOutsideTheCodePage) {
         form->ed_plaats.user_type(c.typed);
         form->AdvColumnGrid1.user_edit_cell(0, col_name, u"n" + c.typed);
         form->AdvColumnGrid1.user_edit_cell(0, col_password, u"p" + c.typed);
+        const auto before = files.snapshot();
         form->Button2.user_click();
+        if (!c.refused.empty()) {
+            EXPECT_EQ(dialogs.messages(),
+                      Messages{u"Plaats bevat tekens die niet kunnen worden opgeslagen: " + c.refused});
+            EXPECT_EQ(files.snapshot(), before) << "nothing written";
+            dialogs.clear();
+            form->ed_plaats.user_type(u"Utrecht");
+            form->Button2.user_click();
+        }
         EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
         for (char byte : files.contents(users_path))
             ASSERT_TRUE(std::isxdigit(static_cast<unsigned char>(byte)) || byte == ';' || byte == '\r' ||
                         byte == '\n');
         reload();
-        EXPECT_EQ(form->ed_plaats.text(), c.practice_back);
+        EXPECT_EQ(form->ed_plaats.text(), c.refused.empty() ? c.typed : u"Utrecht");
         EXPECT_EQ(cell(0, col_name), u"n" + c.user_back);
         EXPECT_EQ(cell(0, col_password), u"p" + c.user_back);
     }

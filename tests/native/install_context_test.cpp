@@ -24,6 +24,15 @@ class InstallContextTest : public ::testing::Test, protected FakePlatform {
     }
 };
 
+template <class Case, std::size_t n>
+std::vector<std::pair<Case, ProgramKind>> cross(const Case (&cases)[n]) {
+    std::vector<std::pair<Case, ProgramKind>> both;
+    for (ProgramKind kind : {ProgramKind::installer, ProgramKind::editor})
+        for (const Case& c : cases)
+            both.emplace_back(c, kind);
+    return both;
+}
+
 TEST_F(InstallContextTest, ProgramFolderFollowsTheRegisteredCommand) {
     struct Case {
         const char* what;
@@ -45,12 +54,14 @@ TEST_F(InstallContextTest, ProgramFolderFollowsTheRegisteredCommand) {
         {"folder without movra", u"D:\\Apps\\Link.exe", u"D:\\Apps\\", u"D:\\Apps\\\\movra\\"},
         {"drive colon only", u"E:Link.exe", u"E:", u"E:\\movra\\"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    // The editor finds the folder as the installer does, so that both work on the files the link
+    // application reads.
+    for (const auto& [c, kind] : cross(cases)) {
+        SCOPED_TRACE(std::string(c.what) + (kind == ProgramKind::editor ? " (editor)" : " (installer)"));
         registry.remove_key(RegRoot::local_machine, plugin_key);
         if (c.command)
             register_command(*c.command);
-        set_install_context(context, platform, ProgramKind::installer);
+        set_install_context(context, platform, kind);
         EXPECT_EQ(context.progpad, c.progpad);
         EXPECT_EQ(context.movra_loc, c.movra_loc);
         EXPECT_EQ(context.commandpad, c.movra_loc + u"Movra_zorvex_koppelapplicatie.exe");
@@ -89,14 +100,27 @@ TEST_F(InstallContextTest, InstallerFieldsOnACleanMachine) {
     EXPECT_EQ(context.startpad, u"") << "left to the loading of the practice data";
 }
 
-TEST_F(InstallContextTest, EditorIgnoresTheRegistrationAndAlwaysAppendsMovra) {
-    register_command(u"\"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+// Without a registration the editor keeps to the "movra" folder under the program-files folder, even where
+// that folder's own path holds "\movra".
+TEST_F(InstallContextTest, UnregisteredEditorAlwaysAppendsMovra) {
     registry.set_text(RegRoot::local_machine, version_key, u"ProgramFilesDir", u"C:\\movra programs");
     set_install_context(context, platform, ProgramKind::editor);
     EXPECT_EQ(context.progpad, u"C:\\movra programs");
     EXPECT_EQ(context.movra_loc, u"C:\\movra programs\\movra\\");
     EXPECT_EQ(context.usersfile, u"C:\\movra programs\\movra\\\\Movra_users.ini");
     EXPECT_EQ(context.praktijknaam_prog, u"");
+}
+
+// A program folder that came from the folder dialog has no trailing separator: the bitmap must still lie
+// inside it, as the link application does.
+TEST_F(InstallContextTest, ProgramPathsLieInsideTheProgramFolderWithOrWithoutItsSeparator) {
+    for (const std::u16string folder : {u"D:\\Apps\\movra", u"D:\\Apps\\movra\\"}) {
+        context.movra_loc = folder;
+        context.movra_prognaam = u"Movra_zorvex_koppelapplicatie.exe";
+        derive_program_paths(context);
+        EXPECT_EQ(context.iconpad, u"D:\\Apps\\movra\\movra.bmp");
+        EXPECT_EQ(context.commandpad, u"D:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe");
+    }
 }
 
 TEST_F(InstallContextTest, MissingProgramFilesDirGivesAFolderInTheDriveRoot) {

@@ -233,7 +233,7 @@ TEST_F(InstallerTest, ProgramFolderChooserDerivesEveryPath) {
          u"C:\\Programs\\Movra\\movra\\movra.bmp",
          u"C:\\Programs\\Movra\\movra\\\\Movra_koppelapplicatie.ini"},
         {u"D:\\movradata\\x", u"D:\\movradata\\x", u"D:\\movradata\\x",
-         u"D:\\movradata\\x\\Movra_zorvex_koppelapplicatie.exe", u"D:\\movradata\\xmovra.bmp",
+         u"D:\\movradata\\x\\Movra_zorvex_koppelapplicatie.exe", u"D:\\movradata\\x\\movra.bmp",
          u"D:\\movradata\\x\\Movra_koppelapplicatie.ini"},
     };
     start();
@@ -250,9 +250,10 @@ TEST_F(InstallerTest, ProgramFolderChooserDerivesEveryPath) {
         EXPECT_EQ(form->context.iconpad, c.iconpad);
         EXPECT_EQ(form->context.inifile, c.inifile);
         EXPECT_FALSE(form->Button2.enabled());
-        // The deployed link application is the registered command.
+        // The deployed link application is the registered command, the bitmap the registered icon.
         EXPECT_EQ(normalise_path(deployed_files(form->context)[0].target),
                   normalise_path(form->context.commandpad));
+        EXPECT_EQ(normalise_path(deployed_files(form->context)[1].target), normalise_path(c.iconpad));
     }
 }
 
@@ -288,7 +289,67 @@ TEST_F(InstallerTest, DatabaseChooserStartsAtAnExistingFolderOnly) {
     dialogs.folder_answers = {u"C:\\zorvex\\data"};
     form->ed_databasenaam.user_click();
     EXPECT_EQ(form->ed_databasenaam.text(), u"C:\\zorvex\\data");
-    EXPECT_FALSE(form->Button2.enabled()) << "the database field enables no saving in the installer";
+}
+
+// Another folder chosen is a change to save, as typing in a practice field is; the same folder, a cancel
+// or a host that is missing enable nothing.
+TEST_F(InstallerTest, DatabaseFolderChosenInTheBrowserEnablesSaving) {
+    struct Case {
+        const char* what;
+        std::optional<std::u16string> chosen;
+        bool run_ok, enabled;
+    };
+    const Case cases[] = {
+        {"another folder", u"C:\\zorvex\\data", true, true},
+        {"the same folder", u"c:\\zorvex", true, false},
+        {"cancelled", std::nullopt, true, false},
+        {"host missing", u"C:\\zorvex\\data", false, false},
+    };
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->ed_databasenaam.set_text(u"c:\\zorvex");
+        form->run_ok = c.run_ok;
+        form->Button2.set_enabled(false);
+        dialogs.folder_answers = {c.chosen};
+        form->ed_databasenaam.user_click();
+        EXPECT_EQ(form->Button2.enabled(), c.enabled);
+    }
+}
+
+TEST_F(InstallerTest, DatabaseFolderChosenAloneIsSaved) {
+    files.add_folder(u"C:\\zorvex\\data");
+    for (const char16_t* name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
+        files.add_file(std::u16string(u"C:\\zorvex\\data\\") + name, "db");
+    save_files({u"De Linde", u"", u"", u"", u"", u"", u"C:\\zorvex"}, {u"Jan"});
+    start();
+    dialogs.folder_answers = {u"C:\\zorvex\\data"};
+    form->ed_databasenaam.user_click();
+    form->Button2.user_click();
+    EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
+    EXPECT_EQ(read_text_lines(files, system, form->context.inifile)[6], u"C:\\zorvex\\data");
+}
+
+// After an install into D:\Apps the folder dialog offers D:\Apps\movra without its separator; OK without a
+// change must keep the bitmap inside the program folder, beside the link application.
+TEST_F(InstallerTest, SecondInstallAfterOkWithoutChangeKeepsTheBitmapInTheProgramFolder) {
+    files.add_folder(u"D:\\Apps");
+    start();
+    dialogs.folder_answers = {u"D:\\Apps"};
+    form->ed_progmap.user_click();
+    install();
+    application.activate(*form, &*progress);  // back to the main window: the registration is read again
+    ASSERT_EQ(form->context.progpad, u"D:\\Apps\\movra\\");
+    dialogs.folder_answers = {u"D:\\Apps\\movra"};
+    form->ed_progmap.user_click();
+    files.delete_file(u"D:\\Apps\\movra\\movra.bmp");
+    install();
+    EXPECT_EQ(files.contents(u"D:\\Apps\\movra\\movra.bmp"), "bitmap");
+    EXPECT_FALSE(files.file_exists(u"D:\\Apps\\movramovra.bmp")) << "nothing beside the program folder";
+    for (RegRoot root : {RegRoot::current_user, RegRoot::local_machine})
+        EXPECT_EQ(registry_string_from_bytes(registry.find_value(root, plugin_key, u"Icon")->data),
+                  u"D:\\Apps\\movra\\movra.bmp");
+    EXPECT_EQ(progress_lines().back(), u"installatie succesvol afgerond.");
 }
 
 TEST_F(InstallerTest, HelpOpensTheHelpPage) {

@@ -5,6 +5,7 @@
 #include "platform/errors.h"
 #include "platform/fake/fake_system.h"
 #include "platform/fake/memory_files.h"
+#include "platform/utf8.h"
 
 namespace movra {
 namespace {
@@ -77,6 +78,22 @@ TEST_F(ReplaceTextFile, MissingFolderRaisesPathNotFound) {
     } catch (const IoError& error) {
         EXPECT_EQ(error.code(), status::path_not_found);
     }
+}
+
+TEST(UnstorableCharacters, NamesEachCharacterTheCodePageLacksOnce) {
+    const FakeSystem system;  // Windows-1252
+    using Characters = std::vector<std::u16string>;
+    const std::pair<std::u16string, Characters> cases[] = {
+        {u"", {}},
+        {u"Caf\u00e9 \u20ac 12?", {}},
+        {u"\u0395\u03bb\u03ad\u03bd\u03b7 \u738b",
+         {u"\u0395", u"\u03bb", u"\u03ad", u"\u03bd", u"\u03b7", u"\u738b"}},
+        {u"\u03bb\u03bb a \u03bb", {u"\u03bb"}},
+        {u"a\U0001F600b", {u"\U0001F600"}},  // a surrogate pair is one character
+        {std::u16string{u'a', u'\xD800', u'b'}, {std::u16string(1, u'\xD800')}},  // half a pair
+    };
+    for (const auto& [text, characters] : cases)
+        EXPECT_EQ(unstorable_characters(system, text), characters) << to_utf8(text);
 }
 
 }  // namespace

@@ -172,5 +172,21 @@ TEST_F(Win32AnsiTest, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(system.from_ansi(""), u"");
 }
 
+// What the save asks before it writes: whether the text comes back from the file as it was typed.
+TEST_F(Win32AnsiTest, RepresentableOnlyWhenEveryCharacterHasItsOwnByte) {
+    const std::pair<std::u16string, bool> cases[] = {
+        {u"", true},
+        {u"Praktijk 12;ab?", true},
+        {u"caf\u00e9 \u20ac\u00ff", true},
+        {u"\u0395\u03bb\u03ad\u03bd\u03b7 \u738b", false},  // Greek and Chinese
+        {u"Plaats \u0100", false},                          // a best fit would be 'A'
+        {u"\uFF21", false},
+        {u"\U0001F600", false},
+        {std::u16string(1, u'\xD800'), false},  // half a surrogate pair
+    };
+    for (const auto& [text, representable] : cases)
+        EXPECT_EQ(system.ansi_representable(text), representable) << to_utf8(text);
+}
+
 }  // namespace
 }  // namespace movra

@@ -4,6 +4,7 @@
 
 #include <richedit.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -431,6 +432,225 @@ TEST_F(EndToEnd, TempFolderThatDoesNotExistStillGivesTheGreenBanner) {
     }
     for (const auto& [name, value] : saved)
         EXPECT_TRUE(SetEnvironmentVariableW(name, value.empty() ? nullptr : value.c_str()));
+}
+
+// What a file holds, or nothing when it is not there.
+std::string contents_or_nothing(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? std::string() : test::read_raw(path);
+}
+
+// The newest install log in a program folder, as a rich-text control shows it, without the empty paragraph
+// that closes it.
+std::wstring newest_log(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE logs = FindFirstFileW((folder + L"install\\install*.log").c_str(), &found);
+    EXPECT_NE(logs, INVALID_HANDLE_VALUE);
+    if (logs == INVALID_HANDLE_VALUE)
+        return {};
+    std::wstring newest;
+    FILETIME newest_time{};
+    do {
+        if (CompareFileTime(&found.ftLastWriteTime, &newest_time) >= 0) {
+            newest = found.cFileName;
+            newest_time = found.ftLastWriteTime;
+        }
+    } while (FindNextFileW(logs, &found));
+    FindClose(logs);
+    std::wstring log = rich_text_of(test::read_raw(folder + L"install\\" + newest));
+    while (!log.empty() && log.back() == L'\n')
+        log.pop_back();
+    return log;
+}
+
+// The visible edits of a window from top to bottom: a practice field found where the user sees it.
+std::vector<HWND> edits_top_down(HWND window) {
+    std::vector<HWND> edits;
+    for (HWND child : test::children_of(window))
+        if (test::class_of(child) == L"Edit" && IsWindowVisible(child))
+            edits.push_back(child);
+    std::sort(edits.begin(), edits.end(), [](HWND a, HWND b) {
+        RECT ra, rb;
+        GetWindowRect(a, &ra);
+        GetWindowRect(b, &rb);
+        return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+    });
+    return edits;
+}
+
+// A file put back when the test ends, whatever it asserted.
+struct RestoredFile {
+    std::wstring path;
+    std::string bytes;
+    ~RestoredFile() { test::write_raw(path, bytes); }
+};
+
+// The bitmap missing beside the installer: the link application is not fully installed, so the button
+// still offers the install, and the log the practice keeps ends as the progress window does.
+TEST_F(EndToEnd, PartialInstallKeepsTheInstallButtonAndItsLogSaysWhatIsMissing) {
+    const UnregisteredAround unregistered;
+    ASSERT_TRUE(CopyFileW((own_folder() + L"Movra_zorvex_koppelapplicatie.exe").c_str(),
+                          (setup_folder + L"Movra_zorvex_koppelapplicatie.exe").c_str(), FALSE))
+        << GetLastError();
+    const RestoredFile bitmap{setup_folder + L"movra.bmp", "BM toolbar bitmap"};
+    ASSERT_TRUE(DeleteFileW(bitmap.path.c_str())) << GetLastError();
+    HWND window = start(setup_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window);
+    HWND install = find_control(window, L"Button", L"Installeer koppelapplicatie Movra");
+    ASSERT_TRUE(install);
+    PostMessageW(install, BM_CLICK, 0, 0);
+    HWND progress =
+        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    ASSERT_TRUE(progress);
+    HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
+    EXPECT_TRUE(test::eventually([&] { return window_text(memo).ends_with(L"afgerond."); }));
+    const std::wstring shortfall =
+        L"Bestand niet geplaatst: " + program_folder + L"movra.bmp\r\ninstallatie niet volledig afgerond.";
+    EXPECT_TRUE(window_text(memo).ends_with(L"\r\n" + shortfall))
+        << to_utf8(win32::from_wide(window_text(memo)));
+    pump(300);
+    EXPECT_EQ(window_text(install), L"Installeer koppelapplicatie Movra") << "not called installed";
+    EXPECT_TRUE(IsWindowEnabled(install));
+    save_screenshot(window, L"installer_after_partial_install.png");
+    save_screenshot(progress, L"progress_partial_install.png");
+
+    const std::wstring log = newest_log(program_folder);
+    EXPECT_TRUE(log.ends_with(L"\tMovra bronbestanden   \tC:\\setup\nBestand niet geplaatst: " +
+                              program_folder + L"movra.bmp\ninstallatie niet volledig afgerond."))
+        << to_utf8(win32::from_wide(log.substr(log.size() > 300 ? log.size() - 300 : 0)));
+    PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(ended());
+}
+
+// A practice installed outside Program Files, then installed again with OK and no change in the folder
+// dialog, then edited with the editor of that install: the bitmap stays in the program folder, and the
+// editor shows and saves the files the registered link application reads.
+TEST_F(EndToEnd, InstallElsewhereTwiceThenTheEditorThereEditsWhatTheLinkApplicationReads) {
+    const UnregisteredAround unregistered;
+    ASSERT_TRUE(CopyFileW((own_folder() + L"Movra_zorvex_koppelapplicatie.exe").c_str(),
+                          (setup_folder + L"Movra_zorvex_koppelapplicatie.exe").c_str(), FALSE))
+        << GetLastError();
+    const std::wstring apps = L"C:\\Apps", folder = L"C:\\Apps\\movra\\";
+    CreateDirectoryW(apps.c_str(), nullptr);
+    CreateDirectoryW(L"C:\\zorvex2", nullptr);
+    for (const wchar_t* name : {L"a.DAT", L"b.DAT", L"c.DAT", L"d.DAT", L"e.DAT"})
+        test::write_raw(std::wstring(L"C:\\zorvex2\\") + name, "db");
+    const std::string default_settings = contents_or_nothing(program_folder + L"Movra_koppelapplicatie.ini");
+
+    const auto choose_program_folder = [&](HWND field, const std::wstring* typed,
+                                           const std::wstring& offered) {
+        PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        HWND dialog = test::wait_for_dialog(process.dwProcessId, test::is_directory_dialog);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(window_text(GetDlgItem(dialog, test::name_field)), offered);
+        if (typed)
+            test::type_into(GetDlgItem(dialog, test::name_field), *typed);
+        test::press(dialog, IDOK);
+        ASSERT_TRUE(test::gone(dialog));
+    };
+    const auto install_and_close = [&](HWND window, const std::wstring& expected_progress) {
+        PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
+        HWND progress =
+            wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+        ASSERT_TRUE(progress);
+        HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
+        EXPECT_TRUE(test::eventually([&] { return window_text(memo).ends_with(L"afgerond."); }));
+        EXPECT_EQ(window_text(memo), expected_progress);
+        save_screenshot(progress, L"progress_install_elsewhere.png");
+        PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
+        EXPECT_TRUE(ended());
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        process = {};
+    };
+    const std::wstring installed_lines =
+        L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in ";
+
+    // First install: C:\Apps chosen, the practice saved there.
+    HWND window = start(setup_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window);
+    HWND field = find_control(window, L"Edit", L"C:\\Program Files (x86)");
+    ASSERT_TRUE(field);
+    choose_program_folder(field, &apps, L"C:\\Program Files (x86)");
+    EXPECT_TRUE(test::eventually([&] { return window_text(field) == apps; }));
+    {
+        test::MessageBoxPoller answers(process.dwProcessId);
+        const std::vector<HWND> edits = edits_top_down(window);
+        ASSERT_FALSE(edits.empty());
+        SendMessageW(edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Praktijk Apps"));
+        PostMessageW(find_control(window, L"Button", L"opslaan gegevens praktijk/gebruikers"), BM_CLICK, 0,
+                     0);
+        ASSERT_TRUE(answers.wait_for(1));
+        EXPECT_EQ(answers.texts()[0], L"Gegevens opgeslagen");
+    }
+    install_and_close(window, installed_lines + folder + L"\r\ninstallatie succesvol afgerond.");
+
+    // Second install: the dialog offers the registered folder without its separator; OK without a change.
+    window = start(setup_folder + L"movra_install.exe", installer_title);
+    ASSERT_TRUE(window);
+    field = find_control(window, L"Edit", folder);
+    ASSERT_TRUE(field) << "the program folder field shows the registered folder";
+    ASSERT_TRUE(DeleteFileW((folder + L"movra.bmp").c_str())) << GetLastError();
+    choose_program_folder(field, nullptr, L"C:\\Apps\\movra");
+    EXPECT_TRUE(test::eventually([&] { return window_text(field) == L"C:\\Apps\\movra"; }));
+    save_screenshot(window, L"installer_second_install_elsewhere.png");
+    install_and_close(window, installed_lines + L"C:\\Apps\\movra\r\ninstallatie succesvol afgerond.");
+    for (const std::wstring root : {L"HKEY_CURRENT_USER\\", L"HKEY_LOCAL_MACHINE\\Software\\Wow6432Node\\"}) {
+        const std::wstring key =
+            root + plugin_key.substr(root.find(L"Wow6432Node") == std::wstring::npos ? 0 : 9);
+        const auto keys = query_registry(key);
+        const std::string top = to_utf8(win32::from_wide(key));
+        ASSERT_TRUE(keys.count(top)) << top;
+        EXPECT_EQ(keys.at(top).at("Icon"), "REG_SZ C:\\Apps\\movra\\movra.bmp");
+        EXPECT_EQ(keys.at(top).at("Command"),
+                  "REG_SZ \"C:\\Apps\\movra\\Movra_zorvex_koppelapplicatie.exe\"");
+    }
+    EXPECT_EQ(contents_or_nothing(folder + L"movra.bmp"), "BM toolbar bitmap");
+    EXPECT_EQ(GetFileAttributesW(L"C:\\Apps\\movramovra.bmp"), INVALID_FILE_ATTRIBUTES)
+        << "nothing beside the program folder";
+
+    // The editor of that install shows its practice, refuses a place name the code page lacks, and saves.
+    HWND editor = start(folder + L"install\\Movra_praktijkgegevens.exe", editor_title);
+    ASSERT_TRUE(editor);
+    test::MessageBoxPoller answers(process.dwProcessId);
+    pump(300);
+    EXPECT_TRUE(find_control(editor, L"Edit", L"Praktijk Apps")) << "the practice of this install is shown";
+    const std::vector<HWND> edits = edits_top_down(editor);
+    ASSERT_GE(edits.size(), 7u);
+    HWND plaats = edits[3], database = edits[6];
+    HWND save = find_control(editor, L"Button", L"opslaan gegevens praktijk/gebruikers");
+    const std::string settings_before = test::read_raw(folder + L"Movra_koppelapplicatie.ini");
+    SendMessageW(plaats, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"\u0395\u03bb\u03ad\u03bd\u03b7 \u738b"));
+    save_screenshot(editor, L"editor_unstorable_place.png");
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answers.wait_for(1));
+    EXPECT_EQ(
+        answers.texts()[0],
+        L"Plaats bevat tekens die niet kunnen worden opgeslagen: \u0395 \u03bb \u03ad \u03bd \u03b7 \u738b");
+    EXPECT_EQ(test::read_raw(folder + L"Movra_koppelapplicatie.ini"), settings_before) << "nothing written";
+
+    SendMessageW(plaats, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Utrecht"));
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answers.wait_for(2));
+    EXPECT_EQ(answers.texts()[1], L"Gegevens opgeslagen");
+    // The editable database field, changed after the save, enables saving it on its own.
+    EXPECT_TRUE(test::eventually([&] { return !IsWindowEnabled(save); }));
+    SendMessageW(database, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\zorvex2"));
+    EXPECT_TRUE(IsWindowEnabled(save));
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_TRUE(answers.wait_for(3));
+    EXPECT_EQ(answers.texts()[2], L"Gegevens opgeslagen");
+    save_screenshot(editor, L"editor_of_install_elsewhere.png");
+    PostMessageW(editor, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(ended());
+
+    const std::string linked =
+        test::run_process(L"\"" + folder + L"Movra_zorvex_koppelapplicatie.exe\"").output;
+    EXPECT_NE(linked.find("praktijknaam=Praktijk Apps\r\n"), std::string::npos) << linked;
+    EXPECT_NE(linked.find("plaats=Utrecht\r\n"), std::string::npos) << linked;
+    EXPECT_NE(linked.find("C:\\zorvex2"), std::string::npos) << linked;
+    EXPECT_EQ(contents_or_nothing(program_folder + L"Movra_koppelapplicatie.ini"), default_settings)
+        << "no second data set under Program Files";
 }
 
 }  // namespace

@@ -186,7 +186,7 @@ TEST_F(MainWindowWin32, ProgramFolderChosenInTheDialogSetsEveryDerivedPath) {
         EXPECT_EQ(form.context.movra_loc, c.movra_loc);
         const std::u16string loc = c.movra_loc.ends_with(u'\\') ? c.movra_loc : c.movra_loc + u"\\";
         EXPECT_EQ(form.context.commandpad, loc + u"Movra_zorvex_koppelapplicatie.exe");
-        EXPECT_EQ(form.context.iconpad, c.movra_loc + u"movra.bmp");
+        EXPECT_EQ(form.context.iconpad, loc + u"movra.bmp") << "inside the program folder, as the command";
         EXPECT_EQ(form.context.inifile, c.movra_loc + u"\\Movra_koppelapplicatie.ini");
         EXPECT_EQ(form.context.usersfile, c.movra_loc + u"\\Movra_users.ini");
     }
@@ -381,6 +381,104 @@ TEST_F(MainWindowWin32, BackFromAnotherProgramTheStartUpRunsOnlyWhenTheReportWin
     bring_to_front(main);
     ASSERT_EQ(GetActiveWindow(), main);
     EXPECT_EQ(form.ed_praktijknaam.text(), u"De Linde");
+}
+
+// After a save the button is off; another folder chosen in the browser is a change that the user can save on
+// its own, without touching a practice field.
+TEST_F(MainWindowWin32, DatabaseFolderChosenAfterASaveCanBeSavedOnItsOwn) {
+    test::remove_plugin_registration();
+    ensure_folder(files, u"C:\\nextdb");
+    for (auto name : {u"a.DAT", u"b.DAT", u"c.DAT", u"d.DAT", u"e.DAT"})
+        files.write_file(std::u16string(u"C:\\nextdb\\") + name, "db");
+    test::MessageBoxHook boxes;
+    TForm1 form(platform, dialogs);
+    TForm2 report;
+    TForm3 progress;
+    form.set_windows(report, progress);
+    form.show();
+    pump(300);
+    HWND field = ui::win32::native_window(form.ed_databasenaam);
+    HWND save = ui::win32::native_window(form.Button2);
+    SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(L"De Linde"));
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_EQ(boxes.wait_for(1), std::vector<std::wstring>{L"Gegevens opgeslagen"});
+    pump();
+    ASSERT_FALSE(IsWindowEnabled(save));
+
+    const auto choose = [&](const wchar_t* name) {
+        bool chosen = false;
+        click_with_user(field, [&] {
+            using namespace test;
+            HWND browser = wait_for_dialog(GetCurrentProcessId(), is_folder_browser);
+            chosen = choose_in_tree(tree_of(browser), {name});
+            press(browser, IDOK);
+            gone(browser);
+        });
+        return chosen;
+    };
+    ASSERT_TRUE(choose(L"nextdb"));
+    EXPECT_EQ(test::window_text(field), L"C:\\nextdb");
+    EXPECT_TRUE(IsWindowEnabled(save)) << "another folder is a change to save";
+    save_screenshot(ui::win32::native_window(form), L"installer_database_folder_chosen.png");
+    PostMessageW(save, BM_CLICK, 0, 0);
+    ASSERT_EQ(boxes.wait_for(1), std::vector<std::wstring>{L"Gegevens opgeslagen"});
+    pump();
+    EXPECT_EQ(read_text_lines(files, system, program_folder + u"Movra_koppelapplicatie.ini")[6],
+              u"C:\\nextdb");
+
+    ASSERT_TRUE(choose(L"nextdb"));
+    EXPECT_FALSE(IsWindowEnabled(save)) << "the folder the field already held is no change";
+}
+
+// The practice file is in the system's code page (Windows-1252 in the test prefix): a practice field with
+// characters it lacks is refused by name in both programs, and nothing is written.
+TEST_F(MainWindowWin32, BothProgramsRefuseAPracticeFieldTheCodePageCannotHold) {
+    ASSERT_EQ(GetACP(), 1252u);
+    const auto check_refused = [&](PracticeWindow& form) {
+        test::MessageBoxHook boxes;
+        form.show();
+        pump(300);
+        SendMessageW(ui::win32::native_window(form.ed_praktijknaam), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"Caf\u00e9 \u20ac"));
+        SendMessageW(ui::win32::native_window(form.ed_plaats), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"\u0395\u03bb\u03ad\u03bd\u03b7 \u738b"));
+        form.ed_databasenaam.set_text(u"C:\\zorvex");
+        pump();
+        PostMessageW(ui::win32::native_window(form.Button2), BM_CLICK, 0, 0);
+        EXPECT_EQ(boxes.wait_for(1),
+                  std::vector<std::wstring>{L"Plaats bevat tekens die niet kunnen worden opgeslagen: \u0395 "
+                                            L"\u03bb \u03ad \u03bd \u03b7 \u738b"});
+        pump();
+        EXPECT_FALSE(files.file_exists(program_folder + u"Movra_koppelapplicatie.ini")) << "nothing written";
+        EXPECT_FALSE(files.file_exists(program_folder + u"Movra_users.ini"));
+
+        SendMessageW(ui::win32::native_window(form.ed_plaats), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(L"Eleni"));
+        pump();
+        PostMessageW(ui::win32::native_window(form.Button2), BM_CLICK, 0, 0);
+        EXPECT_EQ(boxes.wait_for(1), std::vector<std::wstring>{L"Gegevens opgeslagen"});
+        const auto settings = read_text_lines(files, system, program_folder + u"Movra_koppelapplicatie.ini");
+        ASSERT_EQ(settings.size(), 9u);
+        EXPECT_EQ(settings[0], u"Caf\u00e9 \u20ac");
+        EXPECT_EQ(settings[3], u"Eleni");
+        for (auto name : {u"Movra_koppelapplicatie.ini", u"Movra_users.ini"})
+            files.delete_file(program_folder + name);
+    };
+    test::remove_plugin_registration();
+    {
+        SCOPED_TRACE("installer");
+        TForm1 installer(platform, dialogs);
+        TForm2 report;
+        TForm3 progress;
+        installer.set_windows(report, progress);
+        check_refused(installer);
+    }
+    {
+        SCOPED_TRACE("editor");
+        editor::TForm1 editor(platform, dialogs);
+        check_refused(editor);
+    }
 }
 
 }  // namespace
