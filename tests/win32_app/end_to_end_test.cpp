@@ -498,8 +498,7 @@ TEST_F(EndToEnd, PartialInstallKeepsTheInstallButtonAndItsLogSaysWhatIsMissing) 
     HWND install = find_control(window, L"Button", L"Installeer koppelapplicatie Movra");
     ASSERT_TRUE(install);
     PostMessageW(install, BM_CLICK, 0, 0);
-    HWND progress =
-        wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+    HWND progress = wait_for_window([&] { return find_top_window(process_id(), {}, L"installatielog"); });
     ASSERT_TRUE(progress);
     HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
     EXPECT_TRUE(test::eventually([&] { return window_text(memo).ends_with(L"afgerond."); }));
@@ -540,7 +539,7 @@ TEST_F(EndToEnd, InstallElsewhereTwiceThenTheEditorThereEditsWhatTheLinkApplicat
                                            const std::wstring& offered) {
         PostMessageW(field, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageW(field, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        HWND dialog = test::wait_for_dialog(process.dwProcessId, test::is_directory_dialog);
+        HWND dialog = test::wait_for_dialog(process_id(), test::is_directory_dialog);
         ASSERT_TRUE(dialog);
         EXPECT_EQ(window_text(GetDlgItem(dialog, test::name_field)), offered);
         if (typed)
@@ -550,8 +549,7 @@ TEST_F(EndToEnd, InstallElsewhereTwiceThenTheEditorThereEditsWhatTheLinkApplicat
     };
     const auto install_and_close = [&](HWND window, const std::wstring& expected_progress) {
         PostMessageW(find_control(window, L"Button", L"Installeer koppelapplicatie Movra"), BM_CLICK, 0, 0);
-        HWND progress =
-            wait_for_window([&] { return find_top_window(process.dwProcessId, {}, L"installatielog"); });
+        HWND progress = wait_for_window([&] { return find_top_window(process_id(), {}, L"installatielog"); });
         ASSERT_TRUE(progress);
         HWND memo = FindWindowExW(progress, nullptr, L"Edit", nullptr);
         EXPECT_TRUE(test::eventually([&] { return window_text(memo).ends_with(L"afgerond."); }));
@@ -559,9 +557,7 @@ TEST_F(EndToEnd, InstallElsewhereTwiceThenTheEditorThereEditsWhatTheLinkApplicat
         save_screenshot(progress, L"progress_install_elsewhere.png");
         PostMessageW(find_control(progress, L"Button", L"Afsluiten"), BM_CLICK, 0, 0);
         EXPECT_TRUE(ended());
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        process = {};
+        program.reset();
     };
     const std::wstring installed_lines =
         L"Start installatie.\r\nRegistry.\r\nProgramma map controle.\r\nProgramma installatie in ";
@@ -574,7 +570,7 @@ TEST_F(EndToEnd, InstallElsewhereTwiceThenTheEditorThereEditsWhatTheLinkApplicat
     choose_program_folder(field, &apps, L"C:\\Program Files (x86)");
     EXPECT_TRUE(test::eventually([&] { return window_text(field) == apps; }));
     {
-        test::MessageBoxPoller answers(process.dwProcessId);
+        test::MessageBoxPoller answers(process_id());
         const std::vector<HWND> edits = edits_top_down(window);
         ASSERT_FALSE(edits.empty());
         SendMessageW(edits[0], WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Praktijk Apps"));
@@ -612,7 +608,7 @@ TEST_F(EndToEnd, InstallElsewhereTwiceThenTheEditorThereEditsWhatTheLinkApplicat
     // The editor of that install shows its practice, refuses a place name the code page lacks, and saves.
     HWND editor = start(folder + L"install\\Movra_praktijkgegevens.exe", editor_title);
     ASSERT_TRUE(editor);
-    test::MessageBoxPoller answers(process.dwProcessId);
+    test::MessageBoxPoller answers(process_id());
     pump(300);
     EXPECT_TRUE(find_control(editor, L"Edit", L"Praktijk Apps")) << "the practice of this install is shown";
     const std::vector<HWND> edits = edits_top_down(editor);
