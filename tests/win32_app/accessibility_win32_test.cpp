@@ -4,6 +4,7 @@
 
 #include <oleacc.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,7 +97,7 @@ HWND find_grid(HWND window) {
 
 class Accessibility : public ::testing::Test {
   protected:
-    PROCESS_INFORMATION process{};
+    std::optional<test::RunningProgram> program;
     HWINEVENTHOOK hook = nullptr;
 
     static void SetUpTestSuite() { test::install_host(); }
@@ -108,24 +109,13 @@ class Accessibility : public ::testing::Test {
     }
     void TearDown() override {
         UnhookWinEvent(hook);
-        if (process.hProcess) {
-            TerminateProcess(process.hProcess, 0);
-            WaitForSingleObject(process.hProcess, 5000);
-            CloseHandle(process.hProcess);
-            CloseHandle(process.hThread);
-        }
+        program.reset();
         CoUninitialize();
     }
 
-    HWND start(const std::wstring& program, const std::wstring& title) {
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring command = L"\"" + own_folder() + program + L"\"";
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process))
-            << GetLastError();
-        WaitForInputIdle(process.hProcess, 10000);
-        HWND window = wait_for_window([&] { return test::find_top_window(process.dwProcessId, {}, title); });
+    HWND start(const std::wstring& file, const std::wstring& title) {
+        program.emplace(own_folder() + file);
+        HWND window = program->wait_for_window(title);
         pump(500);
         return window;
     }
@@ -161,9 +151,9 @@ TEST_F(Accessibility, EveryEditOfBothProgramsIsNamedByItsLabelAndTheInfoControls
          {L"Praktijknaam", L"Postcode", L"Plaats", L"Praktijkemail", L"Telefoon", L"Praktijkadres",
           L"Zorvex database"}},
     };
-    for (const Program& program : programs) {
-        HWND window = start(program.file, program.title);
-        ASSERT_TRUE(window) << program.file;
+    for (const Program& subject : programs) {
+        HWND window = start(subject.file, subject.title);
+        ASSERT_TRUE(window) << subject.file;
         std::vector<std::wstring> names;
         for (HWND edit : children_of_class(window, L"Edit")) {
             IAccessible* accessible = client_object(edit);
@@ -171,9 +161,9 @@ TEST_F(Accessibility, EveryEditOfBothProgramsIsNamedByItsLabelAndTheInfoControls
             names.push_back(Read(accessible, CHILDID_SELF).name());
             accessible->Release();
         }
-        EXPECT_EQ(names, program.edit_names) << program.file;
+        EXPECT_EQ(names, subject.edit_names) << subject.file;
 
-        if (program.file == std::wstring(L"movra_install.exe")) {
+        if (subject.file == std::wstring(L"movra_install.exe")) {
             const std::pair<std::wstring, std::wstring> infos[] = {{L"?", L"uitleg"},
                                                                    {L"i", L"installatie gegevens"}};
             for (const auto& [caption, hint] : infos) {
@@ -189,11 +179,7 @@ TEST_F(Accessibility, EveryEditOfBothProgramsIsNamedByItsLabelAndTheInfoControls
                       L"locatie waar de movra koppelapplicatie wordt neergezet");
             progmap->Release();
         }
-        TerminateProcess(process.hProcess, 0);
-        WaitForSingleObject(process.hProcess, 5000);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        process = {};
+        program.reset();
     }
 }
 

@@ -264,34 +264,20 @@ namespace {
 // keyboard would deliver them.
 class KeyboardFromOutside : public ::testing::Test {
   protected:
-    PROCESS_INFORMATION process{};
+    std::optional<test::RunningProgram> program;
 
-    void TearDown() override {
-        if (!process.hProcess)
-            return;
-        TerminateProcess(process.hProcess, 0);
-        WaitForSingleObject(process.hProcess, 5000);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    }
-    HWND start(const wchar_t* program, const std::wstring& title) {
+    HWND start(const wchar_t* file, const std::wstring& title) {
         test::install_host();
         test::forget_practice_data();  // the save button starts disabled only on an empty form
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring command = L"\"" + test::own_folder() + program + L"\"";
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                                   &startup, &process));
-        WaitForInputIdle(process.hProcess, 10000);
-        HWND window =
-            test::wait_for_window([&] { return test::find_top_window(process.dwProcessId, {}, title); });
+        program.emplace(test::own_folder() + file);
+        HWND window = program->wait_for_window(title);
         test::pump(500);
         return window;
     }
     HWND focus() const {
         GUITHREADINFO info{};
         info.cbSize = sizeof(info);
-        return GetGUIThreadInfo(process.dwThreadId, &info) ? info.hwndFocus : nullptr;
+        return GetGUIThreadInfo(program->thread_id(), &info) ? info.hwndFocus : nullptr;
     }
     void press(UINT key) {
         HWND target = focus();
@@ -330,7 +316,7 @@ TEST_F(KeyboardFromOutside, TabWalksTheEditorInItsOrderAndLeavesTheGridAfterItsL
 
     // Typing in the last field enables the save button; Enter there saves, and the editor says why it
     // refuses (no database files on this machine).
-    test::MessageBoxPoller answers(process.dwProcessId);
+    test::MessageBoxPoller answers(program->id());
     HWND last = order.back();
     SendMessageW(last, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"C:\\nergens"));
     press(VK_RETURN);

@@ -6,9 +6,11 @@
 #include <oleacc.h>
 #include <psapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/win32_support/programs.h"
 #include "tests/win32_support/win32_test_support.h"
 
 namespace movra {
@@ -67,7 +69,7 @@ std::wstring name_of(HWND window) {
 class PlantedDll : public ::testing::Test {
   protected:
     std::wstring folder;
-    PROCESS_INFORMATION process{};
+    std::optional<test::RunningProgram> program;
 
     void SetUp() override {
         CoInitialize(nullptr);
@@ -90,42 +92,28 @@ class PlantedDll : public ::testing::Test {
         stop();
         CoUninitialize();
     }
-    void stop() {
-        if (!process.hProcess)
-            return;
-        TerminateProcess(process.hProcess, 0);
-        WaitForSingleObject(process.hProcess, 5000);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-        process = {};
-    }
+    void stop() { program.reset(); }
 
     // The program copied into the planted folder and started from there, with Wine preferring DLLs on disk.
-    HWND start(const std::wstring& place, const wchar_t* program, const std::wstring& title) {
-        const std::wstring copy = place + program;
-        EXPECT_TRUE(CopyFileW((own_folder() + program).c_str(), copy.c_str(), FALSE)) << GetLastError();
+    HWND start(const std::wstring& place, const wchar_t* file, const std::wstring& title) {
+        const std::wstring copy = place + file;
+        EXPECT_TRUE(CopyFileW((own_folder() + file).c_str(), copy.c_str(), FALSE)) << GetLastError();
         const std::wstring environment_before = [] {
             wchar_t value[1024] = L"";
             GetEnvironmentVariableW(L"WINEDLLOVERRIDES", value, 1024);
             return std::wstring(value);
         }();
         SetEnvironmentVariableW(L"WINEDLLOVERRIDES", L"mscoree=;mshtml=;riched20,oleacc,oleaut32=n,b");
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        std::wstring command = L"\"" + copy + L"\"";
-        EXPECT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   place.c_str(), &startup, &process))
-            << GetLastError();
+        program.emplace(copy, place);
         SetEnvironmentVariableW(L"WINEDLLOVERRIDES", environment_before.c_str());
-        WaitForInputIdle(process.hProcess, 10000);
-        HWND window = wait_for_window([&] { return test::find_top_window(process.dwProcessId, {}, title); });
+        HWND window = program->wait_for_window(title);
         pump(500);
         return window;
     }
 
     // No planted file was loaded, and each library the program did load came from the system folder.
     void expect_nothing_planted_loaded(const std::wstring& place, const std::vector<std::wstring>& needed) {
-        const std::vector<std::wstring> paths = module_paths(process.hProcess);
+        const std::vector<std::wstring> paths = module_paths(program->handle());
         for (const wchar_t* name : planted_names)
             EXPECT_EQ(GetFileAttributesW((place + name + L".loaded").c_str()), INVALID_FILE_ATTRIBUTES)
                 << "the planted library was loaded";
@@ -165,7 +153,7 @@ TEST_F(PlantedDll, TheInstallerFromADownloadsFolderLoadsOnlySystemLibraries) {
     PostMessageW(test::find_control(window, L"Static", L"i"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     PostMessageW(test::find_control(window, L"Static", L"i"), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
     HWND report = wait_for_window([&] {
-        return test::find_top_window(process.dwProcessId, {},
+        return test::find_top_window(program->id(), {},
                                      L"Koppelapplicatie Zorvex Movra          installatie informatie");
     });
     ASSERT_TRUE(report) << "the report window did not open";

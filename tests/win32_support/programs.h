@@ -115,13 +115,14 @@ inline void type_keys(const std::wstring& text) {
 // is still running.
 class RunningProgram {
   public:
-    explicit RunningProgram(const std::wstring& path) {
+    // `working_folder` empty: this process's own.
+    explicit RunningProgram(const std::wstring& path, const std::wstring& working_folder = {}) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         std::wstring command = L"\"" + path + L"\"";
         PROCESS_INFORMATION info{};
-        check(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                             &info),
+        check(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                             working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info),
               "CreateProcessW");
         process_.reset(info.hProcess);
         thread_.reset(info.hThread);
@@ -140,6 +141,7 @@ class RunningProgram {
     RunningProgram& operator=(const RunningProgram&) = delete;
 
     DWORD id() const { return id_; }
+    HANDLE handle() const { return process_.get(); }
     DWORD thread_id() const { return thread_id_; }
 
     // The program's visible top-level window with that title, once it shows.
