@@ -6,35 +6,51 @@
 
 namespace movra {
 
-struct InstallContext {
+// Fixed by the programs themselves: the host's and the plug-in's key names, the plug-in's values, the
+// program names, and the messages.
+struct FixedValues {
     std::u16string sleutel;
     std::u16string subsleutel;
     std::u16string zorvex_sleutel;
-    std::u16string progpad;
-    std::u16string temppad;
-    std::u16string defaultuser;
-    std::u16string movra_loc;
-    std::u16string commandpad;
-    std::u16string iconpad;
     std::u16string idapp;
     std::u16string checksum;
     std::u16string naamapp;
     std::u16string movra_prognaam;
     std::u16string movra_versie;
-    std::u16string movrabron;
     std::u16string melding_ok;
     std::u16string melding_nietok;
     std::u16string melding_sleutel_nietok;
     std::u16string URL_movra;
     std::u16string aanroep_EPD;
-    std::u16string installprog_startpad;
-    std::u16string startpad;
-    std::u16string install_prog;
     std::u16string praktijknaam_prog;
+};
+
+// Worked out from the fixed values, the machine (where this program runs, its temporary folder) and the
+// user's choice below: where the files come from and where they go.
+struct DerivedPaths {
+    std::u16string temppad;
+    std::u16string movra_loc;
+    std::u16string commandpad;
+    std::u16string iconpad;
+    std::u16string movrabron;
+    std::u16string installprog_startpad;
+    std::u16string install_prog;
     std::u16string movra_bron_icon;
     std::u16string inifile;
     std::u16string usersfile;
 };
+
+// What the user chose, or what stands for it until they do: the base of the program folder (the
+// program-files folder or the registered link application's folder at first), the folder the chooser
+// started from, and the host's default user as the settings file gives it.
+struct UserChoice {
+    std::u16string progpad;
+    std::u16string startpad;
+    std::u16string defaultuser;
+};
+
+// Everything both programs work from. A field is named without its group: `context.movra_loc`.
+struct InstallContext : FixedValues, DerivedPaths, UserChoice {};
 
 enum class ProgramKind { installer, editor };
 

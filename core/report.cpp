@@ -67,6 +67,14 @@ std::vector<std::u16string> info_report_lines(const InstallContext& c, const Pra
     return lines;
 }
 
+void write_info_report(ReportDocument& document, const InstallContext& context,
+                       const PracticeRecord& practice, const UserTable& users) {
+    document.clear();
+    document.set_tab_stops_points({std::begin(report_tab_stops_points), std::end(report_tab_stops_points)});
+    for (auto& line : info_report_lines(context, practice, users))
+        document.append(std::move(line));
+}
+
 std::vector<std::u16string> install_shortfall_lines(const std::vector<std::u16string>& not_placed) {
     std::vector<std::u16string> lines;
     for (const auto& target : not_placed)

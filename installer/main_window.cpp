@@ -1,7 +1,6 @@
 #include "installer/main_window.h"
 
 #include "core/report.h"
-#include "installer/deployment.h"
 
 namespace movra {
 namespace {
@@ -129,11 +128,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::build_info_report() {
-    ui::RichEdit& text = Form2->RichEdit1;
-    text.clear();
-    text.set_tab_stops_points({std::begin(report_tab_stops_points), std::end(report_tab_stops_points)});
-    for (auto& line : info_report_lines(context, practice_record(), AdvColumnGrid1.cells()))
-        text.append(std::move(line));
+    write_info_report(Form2->document, context, practice_record(), AdvColumnGrid1.cells());
 }
 
 void TForm1::StaticText1Click() {

@@ -6,6 +6,9 @@
 
 namespace movra {
 
+// What the Help button opens.
+inline constexpr std::u16string_view help_page = u"https://www.movra.nl/help/koppelapplicatie-zorvex/";
+
 class TForm1 : public PracticeWindow {
   public:
     TForm1(Platform& platform, ui::Dialogs& dialogs);
@@ -47,7 +50,7 @@ class TForm1 : public PracticeWindow {
     void StaticText1Click();
     void ed_progmapClick();
     void ed_databasenaamClick();
-    void inserttoregbtnClick();  // the install action, with its two helpers in install_action.cpp
+    void inserttoregbtnClick();  // runs the install (install_action.cpp)
     void build_info_report();
 
   protected:
@@ -59,8 +62,6 @@ class TForm1 : public PracticeWindow {
 
   private:
     void set_keyboard_order();
-    bool register_plugin();
-    void save_install_log();
 
     TForm2* Form2 = nullptr;
     TForm3* Form3 = nullptr;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <set>
 
+#include "core/deployment.h"
 #include "editor/main_window.h"
-#include "installer/deployment.h"
 #include "main_window_fixture.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"

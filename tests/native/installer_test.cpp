@@ -1,8 +1,8 @@
 // The install action's main path, the report window, the folder choosers and the help link of the installer.
 // The install action's faults have their table in fault_injection_test.cpp; a log cut short by a full disk
 // stays here, as the partial file it leaves is no row of that table.
+#include "core/deployment.h"
 #include "core/plugin_registration.h"
-#include "installer/deployment.h"
 #include "main_window_fixture.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"

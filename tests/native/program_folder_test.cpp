@@ -3,8 +3,8 @@
 // administrators-only one left alone; and the save and the install both going through that rule.
 #include <functional>
 
+#include "core/deployment.h"
 #include "core/program_folder_guard.h"
-#include "installer/deployment.h"
 #include "main_window_fixture.h"
 #include "platform/errors.h"
 

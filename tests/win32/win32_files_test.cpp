@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "installer/deployment.h"
+#include "core/deployment.h"
 #include "platform/errors.h"
 #include "platform/text_file.h"
 #include "platform/utf8.h"

@@ -20,6 +20,4 @@ std::vector<Deployment> deployed_files(const InstallContext& context);
 // is replaced whole or not at all. Returns the targets that could not be put in place.
 std::vector<std::u16string> deploy_files(FileSystem& files, const std::vector<Deployment>& deployments);
 
-inline constexpr std::u16string_view help_page = u"https://www.movra.nl/help/koppelapplicatie-zorvex/";
-
 }  // namespace movra

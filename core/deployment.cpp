@@ -1,4 +1,4 @@
-#include "installer/deployment.h"
+#include "core/deployment.h"
 
 #include "platform/errors.h"
 #include "platform/utf8.h"
