@@ -182,7 +182,7 @@ void BM_EditorSaveIdenticalUsers(benchmark::State& state) {
     form.ed_praktijknaam.user_type(u"Praktijk");
     form.ed_databasenaam.set_text(u"C:\\zorvex");
     for (std::int64_t row = 0; row < state.range(0); ++row)
-        form.AdvColumnGrid1.store().set_cell(row, col_name, u"Jan");
+        form.users.set_cell(row, col_name, u"Jan");
     for (auto _ : state) {
         form.ed_plaats.user_type(form.ed_plaats.text() == u"a" ? u"b" : u"a");
         form.Button2.user_click();

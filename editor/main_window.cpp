@@ -39,21 +39,8 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
     OnCreate.fire();
 }
 
-void TForm1::AdvColumnGrid1ClickCell(std::size_t row, std::size_t column) {
-    if (column != col_mark)
-        return;
-    const std::size_t stopped = shift_marked_rows_up(row);
-    // Still marked only where the table ended: that row was copied up and must not stay twice.
-    if (!AdvColumnGrid1.cell(stopped, col_mark).empty())
-        AdvColumnGrid1.clear_row(stopped);
-}
-
 std::u16string TForm1::admin_message() const {
     return u"Dit programma moet met administrator rechten worden uitgevoerd. Raadplaag uw systeembeheerder";
-}
-
-std::u16string TForm1::duplicates_refusal() const {
-    return u"Er zijn dubbele accounts ingevoerd, dit is niet toegestaan";
 }
 
 }  // namespace movra::editor

@@ -23,16 +23,8 @@ class TForm1 : public PracticeWindow {
     ui::Label Label16{&Panel5, "Label16", u"Wachtwoord", 289, 223};
     ui::Label Label1{&Panel5, "Label1", u"Movra gebruiker sleutel", 369, 223};
 
-    // Removes a user as the installer does, by moving the rows below it up while they are marked, with two
-    // differences: the row where the move stops is emptied only when it is still marked (the move reached the
-    // table's end, so that row now stands twice), not when it is the first unmarked row; and the save button
-    // keeps its state.
-    void AdvColumnGrid1ClickCell(std::size_t row, std::size_t column) override;
-
   protected:
     std::u16string admin_message() const override;
-    void report_duplicate(std::size_t, std::size_t) override {}
-    std::u16string duplicates_refusal() const override;
 };
 
 }  // namespace movra::editor

@@ -45,7 +45,7 @@ void TForm1::inserttoregbtnClick() {
     const InstallResult result = install_link_application({.platform = platform_,
                                                            .context = context,
                                                            .practice = practice,
-                                                           .users = AdvColumnGrid1.cells(),
+                                                           .users = users,
                                                            .progress = progress,
                                                            .questions = questions,
                                                            .report = Form2->document});

@@ -128,7 +128,7 @@ void TForm1::Button1Click() {
 }
 
 void TForm1::build_info_report() {
-    write_info_report(Form2->document, context, practice_record(), AdvColumnGrid1.cells());
+    write_info_report(Form2->document, context, practice_record(), users);
 }
 
 void TForm1::StaticText1Click() {
@@ -178,17 +178,6 @@ std::u16string TForm1::admin_message() const {
     return u"Dit programma moet met administrator rechten worden uitgevoerd. \r\n"
            u"Door middel van rechtsklikken met de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". "
            u"Heeft u deze mogelijkheid niet raadplaag dan uw systeembeheerder";
-}
-
-void TForm1::report_duplicate(std::size_t row, std::size_t others) {
-    const std::string number = std::to_string(row);
-    // One message per ordered pair: the row's number once for each other row of the same name.
-    for (std::size_t pair = 0; pair < others; ++pair)
-        dialogs_.show_message(u"dubbel :" + std::u16string(number.begin(), number.end()));
-}
-
-std::u16string TForm1::duplicates_refusal() const {
-    return u"Er zijn dubbele accounts ingevoerd, dit is niet mogelijk in de koppelapplicatie";
 }
 
 }  // namespace movra

@@ -57,8 +57,6 @@ class TForm1 : public PracticeWindow {
     std::u16string admin_message() const override;
     void context_starting() override { inserttoregbtn.set_enabled(false); }
     void host_checked(bool found) override;
-    void report_duplicate(std::size_t row, std::size_t others) override;
-    std::u16string duplicates_refusal() const override;
 
   private:
     void set_keyboard_order();

@@ -1,12 +1,13 @@
 #pragma once
-// What the installer's and the editor's main windows share: the practice edits, the user grid with its
-// rules, the save action and the start-up sequence. Each program's window places these controls in its
-// own layout and fills in the few places where the two differ.
+// What the installer's and the editor's main windows share: the practice edits, the user grid, the save
+// button and the start-up sequence, bound to the practice's rules in core/practice_model. Each program's
+// window places these controls in its own layout.
 #include <cstddef>
 #include <string>
 
 #include "core/install_context.h"
 #include "core/practice_files.h"
+#include "core/practice_model.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -14,11 +15,34 @@
 
 namespace movra {
 
-class PracticeWindow : public ui::Form {
+// The user table as the grid shows it: its first rows, each cell as its text.
+class UserGridCells final : public ui::GridCells {
+  public:
+    explicit UserGridCells(UserTable& table) : table_(table) {}
+    std::size_t row_count() const override { return UserTable::shown_rows; }
+    const std::u16string& text(std::size_t row, std::size_t column) const override {
+        return table_.cell(row, column);
+    }
+    void set_text(std::size_t row, std::size_t column, std::u16string text) override {
+        table_.set_cell(row, column, std::move(text));
+    }
+
+  private:
+    UserTable& table_;
+};
+
+class PracticeWindow : public ui::Form, private PracticeNotices {
   public:
     // The dialogs are where the window asks and tells the user.
     PracticeWindow(std::string name, Platform& platform, ui::Dialogs& dialogs, ProgramKind kind);
 
+    // The users, which AdvColumnGrid1 shows; declared before the grid, which reads them until it goes.
+    UserTable users;
+
+  private:
+    UserGridCells user_cells_{users};
+
+  public:
     ui::Panel Panel1{this, "Panel1"};
     ui::Panel Panel4{&Panel1, "Panel4"};
     ui::StatusBar StatusBar1{this, "StatusBar1"};
@@ -42,45 +66,36 @@ class PracticeWindow : public ui::Form {
     void FormActivate();
     void ed_praktijknaamChange();
     void AdvColumnGrid1CellsChanged();
-    virtual void AdvColumnGrid1ClickCell(std::size_t row, std::size_t column);
+    void AdvColumnGrid1ClickCell(std::size_t row, std::size_t column);
+    void AdvColumnGrid1DeleteCell(std::size_t row, std::size_t column);
     void Button2Click();
 
     void save_practice_data();
-    bool check_unique_accounts();
-    std::size_t count_database_files(const std::u16string& folder);
-    // Empty when every practice field can be written as it stands.
-    std::u16string unstorable_fields_message();
-    void new_user_key(std::size_t row);
-    void mark_user_rows();
     void load_practice_data();
 
     PracticeRecord practice_record() const;
 
   protected:
-    // Moves `row`'s marked successors up over it; returns the row where the walk stopped.
-    std::size_t shift_marked_rows_up(std::size_t row);
-
-    // The differences between the two programs.
+    // The message the start-up shows without administrator rights.
     virtual std::u16string admin_message() const = 0;
     // Before the start-up sequence derives the context: what is switched off here stays off when deriving
     // fails part-way.
     virtual void context_starting() {}
     // After the context is derived and the host looked for; `found` says whether the host is installed.
     virtual void host_checked(bool /*found*/) {}
-    // `row` shares its name with `others` other rows. Told once per row rather than once per pair, so that a
-    // window that reports nothing per pair stays linear in the number of users.
-    virtual void report_duplicate(std::size_t row, std::size_t others) = 0;
-    virtual std::u16string duplicates_refusal() const = 0;
 
     Platform& platform_;
     ui::Dialogs& dialogs_;
 
   private:
+    void tell(const std::u16string& message) override;
+    void users_saved() override;
     void name_practice_edits();
     ui::Edit* practice_edit(PracticeField field);
     void set_banner(const std::u16string& caption, ui::Color color);
 
     ProgramKind kind_;
+    PracticeRules rules_;
 };
 
 // The grid's columns, fonts and hint flags as both programs show them.

@@ -4,6 +4,19 @@
 
 namespace movra::ui {
 
+const std::u16string& TextCells::text(std::size_t row, std::size_t column) const {
+    static const std::u16string empty;
+    const std::vector<std::u16string>& cells = rows_.at(row);
+    return column < cells.size() ? cells[column] : empty;
+}
+
+void TextCells::set_text(std::size_t row, std::size_t column, std::u16string text) {
+    std::vector<std::u16string>& cells = rows_.at(row);
+    if (column >= cells.size())
+        cells.resize(column + 1);
+    cells[column] = std::move(text);
+}
+
 TAdvColumnGrid::TAdvColumnGrid(Widget* parent, std::string name) : Widget(parent, std::move(name)) {
     set_color(colors::window);
 }
@@ -23,20 +36,13 @@ void TAdvColumnGrid::set_row_height(int height) {
     changed(Property::columns);
 }
 
+void TAdvColumnGrid::set_cells(GridCells& cells) {
+    cells_ = &cells;
+    changed(Property::content);
+}
+
 void TAdvColumnGrid::set_cell(std::size_t row, std::size_t column, std::u16string text) {
-    cells_.set_cell(row, column, std::move(text));
-    changed(Property::content);
-}
-
-void TAdvColumnGrid::copy_row(std::size_t from, std::size_t to) {
-    for (std::size_t column = 0; column < UserTable::columns; ++column)
-        cells_.set_cell(to, column, cells_.cell(from, column));
-    changed(Property::content);
-}
-
-void TAdvColumnGrid::clear_row(std::size_t row) {
-    for (std::size_t column = 0; column < UserTable::columns; ++column)
-        cells_.set_cell(row, column, {});
+    cells_->set_text(row, column, std::move(text));
     changed(Property::content);
 }
 
@@ -59,7 +65,7 @@ void TAdvColumnGrid::user_edit_cell(std::size_t row, std::size_t column, std::u1
     if (!usable() || row >= visible_rows() || column >= columns_.size() || columns_[column].read_only)
         return;
     set_current({row, column});
-    if (text == cells_.cell(row, column))
+    if (text == cells_->text(row, column))
         return;
     set_cell(row, column, std::move(text));
     OnCellsChanged.fire();
@@ -87,15 +93,15 @@ std::u16string TAdvColumnGrid::hint_at(CellRef cell, bool text_fits) const {
     if (!HintShowCells || text_fits || cell.row >= visible_rows() || cell.column >= columns_.size() ||
         columns_[cell.column].password)
         return hint();
-    const std::u16string& text = cells_.cell(cell.row, cell.column);
+    const std::u16string& text = cells_->text(cell.row, cell.column);
     return text.empty() ? hint() : text;
 }
 
 void TAdvColumnGrid::user_delete_key() {
     const CellRef cell = current_;
-    if (cell.column != 0 || cell.row >= visible_rows() || cells_.cell(cell.row, 0).empty())
+    if (!usable() || cell.row >= visible_rows() || cell.column >= columns_.size())
         return;
-    user_click_cell(cell.row, cell.column);
+    OnDeleteCell.fire(cell.row, cell.column);
 }
 
 }  // namespace movra::ui

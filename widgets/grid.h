@@ -1,14 +1,38 @@
 #pragma once
-// The user grid: a cell store of text rows with per-column presentation, in-place editing and the
-// click and cells-changed events. Cells the program writes raise no events.
+// A grid of text cells: it shows a cell model with per-column presentation, edits its cells in place and
+// raises the click, Delete and cells-changed events. What a cell or a column means is the model's owner's
+// business. Cells the program writes raise no events.
 #include <cstddef>
 #include <string>
 #include <vector>
 
-#include "core/user_table.h"
 #include "widgets/widget.h"
 
 namespace movra::ui {
+
+// What a grid shows: rows of text cells. The grid reads a cell's text to draw it and writes a completed
+// in-place edit back.
+class GridCells {
+  public:
+    virtual ~GridCells() = default;
+    // The rows the grid shows.
+    virtual std::size_t row_count() const = 0;
+    virtual const std::u16string& text(std::size_t row, std::size_t column) const = 0;
+    virtual void set_text(std::size_t row, std::size_t column, std::u16string text) = 0;
+};
+
+// Cells that only hold text: what a grid shows until it is given a model of its own.
+class TextCells final : public GridCells {
+  public:
+    explicit TextCells(std::size_t rows) : rows_(rows) {}
+    std::size_t row_count() const override { return rows_.size(); }
+    // Empty for a cell never written.
+    const std::u16string& text(std::size_t row, std::size_t column) const override;
+    void set_text(std::size_t row, std::size_t column, std::u16string text) override;
+
+  private:
+    std::vector<std::vector<std::u16string>> rows_;
+};
 
 struct GridColumn {
     int width = 64;
@@ -50,15 +74,16 @@ class TAdvColumnGrid : public Widget {
     void set_row_height(int height);
     bool HintShowCells = false;
 
-    std::size_t visible_rows() const { return UserTable::shown_rows; }
-    const UserTable& cells() const { return cells_; }
-    const std::u16string& cell(std::size_t row, std::size_t column) const { return cells_.cell(row, column); }
+    // Rows a grid shows when it is given no model.
+    static constexpr std::size_t default_rows = 200;
+    // The grid shows `cells` from now on; they must outlive it.
+    void set_cells(GridCells& cells);
+    std::size_t visible_rows() const { return cells_->row_count(); }
+    const std::u16string& cell(std::size_t row, std::size_t column) const {
+        return cells_->text(row, column);
+    }
     void set_cell(std::size_t row, std::size_t column, std::u16string text);
-    // Whole-row copy, every column of the store.
-    void copy_row(std::size_t from, std::size_t to);
-    void clear_row(std::size_t row);
-    // Direct access for loading and saving; tell the grid afterwards with cells_replaced().
-    UserTable& store() { return cells_; }
+    // The model's cells changed other than through the grid: it shows them again.
     void cells_replaced() { changed(Property::content); }
 
     const CellRef& current() const { return current_; }
@@ -73,6 +98,8 @@ class TAdvColumnGrid : public Widget {
 
     // (row, column), in that order.
     Event<std::size_t, std::size_t> OnClickCell;
+    // Delete pressed on the current cell (row, column) while no editor is open.
+    Event<std::size_t, std::size_t> OnDeleteCell;
     Event<> OnCellsChanged;
 
     // A click on a cell makes it current, then raises OnClickCell.
@@ -89,15 +116,15 @@ class TAdvColumnGrid : public Widget {
     // whose text is never shown; anywhere else the grid's own hint.
     std::u16string hint_at(CellRef cell, bool text_fits) const;
 
-    // Delete on the current cell: on the mark of a marked row it removes the row as a click on the mark
-    // does; anywhere else it does nothing.
+    // Delete on the current cell raises OnDeleteCell for it.
     void user_delete_key();
 
   private:
     std::vector<GridColumn> columns_;
     std::vector<std::u16string> column_titles_;
     int row_height_ = 23;
-    UserTable cells_;
+    TextCells own_cells_{default_rows};
+    GridCells* cells_ = &own_cells_;
     CellRef current_;
     CellRef anchor_;
 };

@@ -138,10 +138,6 @@ TEST_F(EditorTest, RemovalMovesRowsUpWithoutEmptyingOrEnablingSave) {
     EXPECT_EQ(cell(3, col_name), u"") << "the empty row below came up";
     EXPECT_EQ(cell(3, col_mark), u"");
     EXPECT_FALSE(form->Button2.enabled());
-
-    form->AdvColumnGrid1.store().set_cell(10, col_name, u"unmarked");
-    form->AdvColumnGrid1.user_click_cell(10, col_mark);
-    EXPECT_EQ(cell(10, col_name), u"unmarked") << "a row without a mark is left alone";
 }
 
 // The walk that stops because the table ends empties the last row, which it copied up.
@@ -178,7 +174,7 @@ TEST_P(EditorEndOfTable, LeavesNoUserTwiceAndTheNextSaveGoesThrough) {
     files.add_file(movra_folder + u"Movra_koppelapplicatie.ini",
                    "De Linde\r\n\r\n\r\n\r\n\r\n\r\nC:\\zorvex\r\n");
     start();
-    UserTable& store = form->AdvColumnGrid1.store();
+    UserTable& store = form->users;
     ASSERT_EQ(store.row_count(), std::max(c.users, UserTable::shown_rows));
     form->Button2.set_enabled(false);
 

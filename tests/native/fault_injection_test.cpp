@@ -181,7 +181,7 @@ TEST_P(SaveFault, ShowsTheErrorKeepsTheSavedFilesAndALaterSaveSucceeds) {
     EXPECT_EQ(settings[3], u"Amersfoort");
     UserTable reread;
     ASSERT_TRUE(read_users_file(platform, users_path, reread));
-    EXPECT_EQ(named_rows(reread), named_rows(window.AdvColumnGrid1.cells()));
+    EXPECT_EQ(named_rows(reread), named_rows(window.users));
     EXPECT_EQ(named_rows(reread).size(), step.saved_before ? 3u : 1u);
 }
 

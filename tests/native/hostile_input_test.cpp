@@ -83,7 +83,7 @@ TEST_F(HostileInputTest, HundredThousandUsersLoadAndAreSavedBackWhole) {
                    "De Linde\r\n\r\n\r\nUtrecht\r\n\r\n\r\nC:\\zorvex\r\ndefault user\r\n5000\r\n");
     start();
     EXPECT_TRUE(dialogs.shown.empty());
-    const UserTable& shown = form->AdvColumnGrid1.cells();
+    const UserTable& shown = form->users;
     ASSERT_EQ(shown.row_count(), users);
     EXPECT_EQ(shown.cell(users - 1, col_name), u"gebruiker99999");
     EXPECT_EQ(shown.cell(users - 1, col_password), u"wachtwoord");
@@ -137,7 +137,7 @@ TEST_F(HostileInputTest, UsersFileOfOneMegabyteLineLoadsAsOneRow) {
         EXPECT_EQ(cell(0, col_name), c.name);
         EXPECT_EQ(cell(0, col_password), u"");
         EXPECT_EQ(cell(1, col_mark), u"");
-        EXPECT_EQ(form->AdvColumnGrid1.cells().row_count(), UserTable::shown_rows);
+        EXPECT_EQ(form->users.row_count(), UserTable::shown_rows);
     }
 }
 
@@ -206,7 +206,7 @@ TEST_F(HostileInputTest, EveryLineEndSplitsBothFilesAlike) {
         files.add_file(settings_path, c.settings_bytes);
         files.add_file(users_path, c.users_bytes);
         form->ed_praktijknaam.set_text(u"");
-        form->AdvColumnGrid1.store().set_cell(1, col_name, u"");
+        form->users.set_cell(1, col_name, u"");
         reload();
         EXPECT_TRUE(dialogs.shown.empty());
         EXPECT_EQ(form->practice_record(), (PracticeRecord{u"De Linde", u"Dorpsstraat 1", u"1234 AB",

@@ -210,6 +210,8 @@ TEST_F(MainWindowTest, UnreadableFileIsReportedAfterTheBanner) {
     EXPECT_TRUE(form->inserttoregbtn.enabled());
 }
 
+// The rules themselves are the model's (practice_model_test); here, that the window binds the grid's events
+// to them and shows what they say.
 TEST_F(MainWindowTest, NameEditsGiveKeysAndMarks) {
     start();
     form->ed_praktijknaam.user_type(u"De Linde");
@@ -221,21 +223,10 @@ TEST_F(MainWindowTest, NameEditsGiveKeysAndMarks) {
     EXPECT_TRUE(form->Button2.enabled());
     EXPECT_EQ(form->AdvColumnGrid1.current(), (ui::CellRef{0, col_name}));
 
-    form->AdvColumnGrid1.user_edit_cell(0, col_password, u"geheim");
-    EXPECT_EQ(cell(0, col_user_key), key) << "a password edit keeps the key";
     form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jan");
     EXPECT_EQ(cell(0, col_user_key), key) << "an edit that changes nothing raises nothing";
-    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"Jannes");
-    EXPECT_NE(cell(0, col_user_key), key);
-    EXPECT_EQ(cell(0, col_user_key).size(), 38u);
-    form->AdvColumnGrid1.user_edit_cell(0, col_name, u"");
-    EXPECT_EQ(cell(0, col_user_key), u"");
-    EXPECT_EQ(cell(0, col_mark), u"x") << "a mark is never removed";
-
     form->AdvColumnGrid1.user_edit_cell(0, col_user_key, u"typed");
-    EXPECT_EQ(cell(0, col_user_key), u"") << "the key column is read-only";
-    form->AdvColumnGrid1.user_edit_cell(150, col_name, u"Far");
-    EXPECT_EQ(cell(150, col_mark), u"") << "rows beyond 100 get no mark";
+    EXPECT_EQ(cell(0, col_user_key), key) << "the key column is read-only";
 }
 
 TEST_F(MainWindowTest, WithoutPracticeNameTableEditsDoNothingMore) {
@@ -264,100 +255,34 @@ TEST_F(MainWindowTest, ClickOnAMarkRemovesThatUser) {
     for (std::size_t column = 0; column < UserTable::columns; ++column)
         EXPECT_EQ(cell(3, column), u"");
     EXPECT_TRUE(form->Button2.enabled());
-}
 
-TEST_F(MainWindowTest, ClicksOutsideAMark) {
-    start();
-    type_users({u"u0"});
+    // A click beside the mark leaves the table and the button alone.
     form->Button2.set_enabled(false);
     form->AdvColumnGrid1.user_click_cell(0, col_name);
     EXPECT_EQ(cell(0, col_name), u"u0");
     EXPECT_FALSE(form->Button2.enabled());
-    form->AdvColumnGrid1.user_click_cell(10, col_mark);
-    EXPECT_EQ(cell(0, col_name), u"u0");
-    EXPECT_TRUE(form->Button2.enabled()) << "a click in column 0 always enables saving";
 }
 
-TEST_F(MainWindowTest, RemovalStopsAtTheLastRow) {
-    start();
-    UserTable& store = form->AdvColumnGrid1.store();
-    for (std::size_t row = 0; row < store.row_count(); ++row) {
-        store.set_cell(row, col_mark, u"x");
-        store.set_cell(row, col_name,
-                       u"user" + std::u16string(1, u'a' + row % 26) + std::u16string(row / 26, u'z'));
-    }
-    const std::size_t last = store.row_count() - 1;
-    const std::u16string last_name = cell(last, col_name);
-    form->AdvColumnGrid1.user_click_cell(0, col_mark);
-    EXPECT_EQ(store.row_count(), UserTable::shown_rows) << "nothing written past the table";
-    EXPECT_EQ(cell(last - 1, col_name), last_name);
-    EXPECT_EQ(cell(last, col_name), u"");
-}
-
-struct DuplicateCase {
-    const char* what;
-    std::vector<std::pair<std::size_t, std::u16string>> users;
-    Messages messages;
-};
-
-class DuplicateCheck : public MainWindowTest, public ::testing::WithParamInterface<DuplicateCase> {};
-
-TEST_P(DuplicateCheck, ReportsEveryOrderedPairThenRefuses) {
+TEST_F(MainWindowTest, DuplicatesAreReportedPairByPairThenRefused) {
     start();
     form->ed_praktijknaam.user_type(u"De Linde");
-    for (const auto& [row, name] : GetParam().users)
-        form->AdvColumnGrid1.user_edit_cell(row, col_name, name);
+    type_users({u"Jan", u"Piet", u"Jan"});
     form->Button2.user_click();
-    EXPECT_EQ(dialogs.messages(), GetParam().messages);
-    EXPECT_EQ(saved(), GetParam().messages.back() == u"Gegevens opgeslagen");
+    EXPECT_EQ(dialogs.messages(),
+              (Messages{u"dubbel :0", u"dubbel :2",
+                        u"Er zijn dubbele accounts ingevoerd, dit is niet mogelijk in de koppelapplicatie"}));
+    EXPECT_FALSE(saved());
     EXPECT_FALSE(form->Button2.enabled());
 }
 
-const std::u16string refused =
-    u"Er zijn dubbele accounts ingevoerd, dit is niet mogelijk in de koppelapplicatie";
-INSTANTIATE_TEST_SUITE_P(
-    MainWindow, DuplicateCheck,
-    ::testing::Values(
-        DuplicateCase{
-            "Jan twice", {{0, u"Jan"}, {1, u"Piet"}, {2, u"Jan"}}, {u"dubbel :0", u"dubbel :2", refused}},
-        DuplicateCase{"letter case and spaces count",
-                      {{0, u"jan"}, {1, u"Jan"}, {2, u"Jan "}},
-                      {u"Gegevens opgeslagen"}},
-        DuplicateCase{
-            "empty rows between users are no duplicates", {{0, u"a"}, {3, u"b"}}, {u"Gegevens opgeslagen"}},
-        DuplicateCase{
-            "duplicate across a gap", {{0, u"a"}, {2, u"a"}}, {u"dubbel :0", u"dubbel :2", refused}},
-        DuplicateCase{
-            "rows past 100 are compared", {{0, u"a"}, {150, u"a"}}, {u"dubbel :0", u"dubbel :150", refused}},
-        DuplicateCase{
-            "three alike",
-            {{0, u"a"}, {1, u"a"}, {2, u"a"}},
-            {u"dubbel :0", u"dubbel :0", u"dubbel :1", u"dubbel :1", u"dubbel :2", u"dubbel :2", refused}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
-
-TEST_F(MainWindowTest, DatabaseFolderNeedsFiveDatabaseFiles) {
+TEST_F(MainWindowTest, SaveRefusesADatabaseFolderWithoutFiveDatabaseFiles) {
     start();
     form->ed_praktijknaam.user_type(u"De Linde");
-    const std::pair<std::u16string, bool> cases[] = {
-        {u"C:\\four", false}, {u"C:\\five\\", true}, {u"C:\\missing", false}, {u"C:\\zorvex", true}};
-    for (auto name : {u"a.DAT", u"b.dat", u"c.DAT", u"d.DAT"}) {
-        files.add_file(std::u16string(u"C:\\four\\") + name);
-        files.add_file(std::u16string(u"C:\\five\\") + name);
-    }
-    files.add_folder(u"C:\\four\\sub.DAT");
-    files.add_file(u"C:\\five\\e.Dat");
-    for (const auto& [folder, accepted] : cases) {
-        dialogs.clear();
-        form->ed_databasenaam.set_text(folder);
-        form->save_practice_data();
-        EXPECT_EQ(
-            dialogs.messages(),
-            Messages{
-                accepted
-                    ? u"Gegevens opgeslagen"
-                    : u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database"})
-            << std::string(folder.begin(), folder.end());
-    }
+    form->ed_databasenaam.set_text(u"C:\\missing");
+    form->save_practice_data();
+    EXPECT_EQ(dialogs.messages(),
+              Messages{u"database verwijzing is niet juist, geeft de juiste locatie van de Zorvex database"});
+    EXPECT_FALSE(saved());
 }
 
 TEST_F(MainWindowTest, SaveWritesBothFilesAndShowsTheNewKeys) {
@@ -366,7 +291,7 @@ TEST_F(MainWindowTest, SaveWritesBothFilesAndShowsTheNewKeys) {
     form->ed_plaats.user_type(u"Utrecht");
     type_users({u"Jan", u"Piet"});
     // A row loaded without a key, as an older users file may give.
-    form->AdvColumnGrid1.store().set_cell(1, col_user_key, u"");
+    form->users.set_cell(1, col_user_key, u"");
     form->Button2.user_click();
     EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
     EXPECT_FALSE(form->Button2.enabled());
@@ -455,7 +380,7 @@ TEST_P(SavedTable, HoldsWhatWasWrittenAndComesBackTheSame) {
     window.Button2.user_click();
     ASSERT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
 
-    const UserTable& table = grid.cells();
+    const UserTable& table = window.users;
     for (std::size_t row = 0; row < c.written.size(); ++row) {
         SCOPED_TRACE(row);
         const std::u16string& name = c.written[row];
@@ -471,12 +396,12 @@ TEST_P(SavedTable, HoldsWhatWasWrittenAndComesBackTheSame) {
     // The start-up sequence reloads the files: the same table, and the next save goes through.
     const auto after_save = shown(table);
     window.FormActivate();
-    EXPECT_EQ(shown(grid.cells()), after_save);
+    EXPECT_EQ(shown(window.users), after_save);
     dialogs.clear();
     window.ed_plaats.user_type(u"Utrecht");
     window.Button2.user_click();
     EXPECT_EQ(dialogs.messages(), Messages{u"Gegevens opgeslagen"});
-    EXPECT_EQ(shown(grid.cells()), after_save);
+    EXPECT_EQ(shown(window.users), after_save);
 }
 
 INSTANTIATE_TEST_SUITE_P(MainWindow, SavedTable, ::testing::ValuesIn(saved_table_cases),

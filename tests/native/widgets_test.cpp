@@ -110,6 +110,30 @@ TEST_F(GridSelection, PlainClickMoveOrEditCollapsesItToTheCurrentCell) {
     EXPECT_EQ(changes, 1);
 }
 
+// The grid shows the model it is given, writes a completed edit into it, and leaves Delete's meaning to
+// whoever listens.
+TEST_F(GridSelection, ShowsItsModelWritesEditsIntoItAndRaisesDeleteForTheCurrentCell) {
+    TextCells model{3};
+    model.set_text(1, 1, u"uit het model");
+    grid.set_cells(model);
+    EXPECT_EQ(grid.visible_rows(), 3u);
+    EXPECT_EQ(grid.cell(1, 1), u"uit het model");
+
+    grid.user_edit_cell(2, 1, u"getypt");
+    EXPECT_EQ(model.text(2, 1), u"getypt");
+    EXPECT_EQ(changes, 1);
+    grid.user_click_cell(5, 1);
+    EXPECT_TRUE(clicks.empty()) << "rows beyond the model are not reached";
+
+    std::vector<CellRef> deletes;
+    grid.OnDeleteCell = [&](std::size_t row, std::size_t column) { deletes.push_back({row, column}); };
+    grid.set_current({1, 2});
+    grid.user_delete_key();
+    EXPECT_EQ(deletes, (std::vector<CellRef>{{1, 2}}));
+    EXPECT_TRUE(clicks.empty()) << "Delete is no click";
+    EXPECT_EQ(model.text(1, 2), u"") << "the grid itself removes nothing";
+}
+
 TEST_F(GridSelection, HintShowsTheWholeTextOfACellThatDoesNotFitButNeverAPassword) {
     grid.set_hint(u"rooster");
     grid.set_cell(0, 1, u"een naam die te lang is voor de kolom");
