@@ -2,6 +2,7 @@
 #include "core/plugin_registration.h"
 #include "core/program_folder_guard.h"
 #include "core/report.h"
+#include "core/uninstall_entry.h"
 #include "installer/deployment.h"
 #include "installer/main_window.h"
 
@@ -54,6 +55,11 @@ void TForm1::inserttoregbtnClick() {
     // The log is what the practice keeps: it ends as the progress window does when files are missing.
     for (const auto& line : shortfall)
         Form2->RichEdit1.append(line);
+    register_for_removal(platform_, context, deployment_targets(deployed_files(context)),
+                         [this](const std::u16string& line) {
+                             Form3->Memo1.append(line);
+                             Form2->RichEdit1.append(line);
+                         });
     save_install_log();
 }
 
