@@ -180,6 +180,9 @@ RemovalResult remove_link_application(Platform& platform, const InstallContext& 
     std::u16string bitmap = text_of(platform.registry, RegRoot::local_machine, plugin_key, u"Icon");
     if (bitmap.empty())
         bitmap = text_of(platform.registry, RegRoot::current_user, plugin_key, u"Icon");
+    // A removal that broke off after the keys went finds the bitmap where the install puts it.
+    if (bitmap.empty())
+        bitmap = at.iconpad;
 
     Removal remove(platform, result);
     // The host first, so that no toolbar button is left that starts nothing.

@@ -43,6 +43,8 @@ struct RemovalResult {
 
 // Finds the program folder from the uninstall entry's InstallLocation, else from the registered command
 // (under HKEY_LOCAL_MACHINE, else HKEY_CURRENT_USER) by the program-folder rule; asks, then removes. The
+// bitmap goes from where the Icon value says (or, with no Icon value left, where the install puts it), and
+// only when that lies inside the program folder. The
 // context gives the key and file names. Never throws for a registry or file failure: each is one error.
 RemovalResult remove_link_application(Platform& platform, const InstallContext& context,
                                       RemovalQuestions& questions);

@@ -54,7 +54,10 @@ void register_for_removal(Platform& platform, const InstallContext& context,
     try {
         write_uninstall_entry(platform.registry, context, estimated_size_kb(platform.files, deployed));
     } catch (const SystemError& error) {
-        failure_line(uninstall_entry_failure_line(error.what()));
+        std::string reason = error.what();
+        if (reason.find("(code ") == std::string::npos)
+            reason += " (code " + std::to_string(error.code()) + ")";
+        failure_line(uninstall_entry_failure_line(reason));
     }
 }
 
