@@ -91,19 +91,32 @@ CommandLine parse_command_line(const std::vector<std::u16string>& arguments) {
 }
 
 std::u16string usage_text() {
-    return u"movra_install.exe                   installatie met vensters\r\n"
-           u"movra_install.exe /silent           installatie zonder vensters, met de praktijkgegevens naast "
-           u"het installatieprogramma of in de programmamap\r\n"
-           u"movra_install.exe /silent /dir=<map>   idem, in de gekozen map\r\n"
-           u"movra_install.exe /uninstall        verwijderen, met vragen\r\n"
-           u"movra_install.exe /uninstall /silent   verwijderen zonder vensters, praktijkgegevens blijven\r\n"
-           u"movra_install.exe /?                deze uitleg\r\n"
+    return u"Gebruik: movra_install.exe [opdracht]\r\n"
            u"\r\n"
-           u"Afsluitcodes: 0 klaar, 10 geen administrator, 11 Zorvex niet geinstalleerd, 12 geen "
-           u"praktijkgegevens, 13 dubbele gebruikersnamen, 14 database map onjuist, 15 tekens die niet "
-           u"kunnen worden opgeslagen, 16 map geweigerd, 17 niet alle bestanden geplaatst, 18 andere fout, "
-           u"19 onbekende opdracht, 20 installatie zonder vensters nog niet beschikbaar, 21 niets om te "
-           u"verwijderen, 22 niet alles verwijderd, 23 verwijderen afgebroken";
+           u"(geen opdracht)\r\n    installatie met vensters\r\n"
+           u"/silent\r\n    installatie zonder vensters, met de praktijkgegevens naast het "
+           u"installatieprogramma of "
+           u"anders in de programmamap\r\n"
+           u"/silent /dir=<map>\r\n    idem, in de gekozen map\r\n"
+           u"/uninstall\r\n    verwijderen, met vragen\r\n"
+           u"/uninstall /silent\r\n    verwijderen zonder vensters; de praktijkgegevens blijven\r\n"
+           u"/?\r\n    deze uitleg\r\n"
+           u"\r\n"
+           u"Afsluitcodes:\r\n"
+           u"0  klaar\r\n"
+           u"10  geen administrator rechten\r\n"
+           u"11  Zorvex niet geinstalleerd\r\n"
+           u"12  geen praktijkgegevens gevonden\r\n"
+           u"13  dubbele gebruikersnamen\r\n"
+           u"14  database map onjuist\r\n"
+           u"15  tekens die niet kunnen worden opgeslagen\r\n"
+           u"16  programmamap geweigerd\r\n"
+           u"17  niet alle bestanden geplaatst\r\n"
+           u"18  andere fout\r\n"
+           u"19  onbekende opdracht\r\n"
+           u"20  niets om te verwijderen\r\n"
+           u"21  niet alles verwijderd\r\n"
+           u"22  verwijderen afgebroken";
 }
 
 }  // namespace movra

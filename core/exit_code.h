@@ -15,11 +15,9 @@ enum class ExitCode : int {
     files_not_all_placed = 17,
     other_error = 18,
     invalid_arguments = 19,
-    // The unattended install's own steps are not wired yet: the data checks ran, nothing was installed.
-    install_not_available = 20,
-    nothing_installed = 21,
-    removal_incomplete = 22,
-    removal_cancelled = 23,
+    nothing_installed = 20,
+    removal_incomplete = 21,
+    removal_cancelled = 22,
 };
 
 inline int exit_status(ExitCode code) {
