@@ -1,16 +1,20 @@
 #include "core/deployment.h"
 
+#include "core/uninstall_entry.h"
+
 #include "platform/errors.h"
 #include "platform/utf8.h"
 
 namespace movra {
 
 std::vector<Deployment> deployed_files(const InstallContext& c) {
+    const InstallerCopy installer = installer_copy(c);
     return {
         {c.movrabron + u"\\" + c.movra_prognaam, c.movra_loc + u"\\" + c.movra_prognaam},
         {c.movra_bron_icon, c.iconpad},
         {c.installprog_startpad + u"\\" + c.praktijknaam_prog,
          c.movra_loc + u"\\install\\" + c.praktijknaam_prog},
+        {installer.source, installer.target},
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The install: the host check, the plug-in registration under both roots, the program folder and its
-// install folder, the three files, the information report and the install log, in that order. What the
+// install folder, the files, the Apps & features entry, the information report and the install log, in that
+// order. What the
 // user sees of it goes through three small interfaces, so the same steps run with a window or without one.
 #include <string>
 
@@ -44,6 +45,8 @@ struct InstallRun {
     // The information report is written here, the files that were not placed below it, and the install
     // log is saved from it.
     ReportDocument& report;
+    // Without a window nobody sees the progress: the log then ends with every progress line instead.
+    bool log_every_line = false;
 };
 
 enum class InstallEnd {

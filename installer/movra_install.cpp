@@ -1,6 +1,7 @@
 // movra_install: the installer's main routine.
 #include <windows.h>
 
+#include "installer/command_modes.h"
 #include "installer/main_window.h"
 #include "installer/progress_window.h"
 #include "installer/report_window.h"
@@ -15,6 +16,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Before any window, COM or other library: no DLL is ever taken from beside the program.
     movra::win32::restrict_dll_search();
     using namespace movra;
+    // Switches (removal, unattended install) run without the installer's window.
+    if (const std::optional<int> exit_code = run_command_line_mode())
+        return *exit_code;
     Win32Platform machine;
     ui::Win32Dialogs dialogs;
     ui::Application application(dialogs);

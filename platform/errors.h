@@ -36,6 +36,7 @@ inline constexpr std::uint32_t disk_full = 112;         // ERROR_DISK_FULL
 inline constexpr std::uint32_t already_exists = 183;    // ERROR_ALREADY_EXISTS
 inline constexpr std::uint32_t file_exists = 80;        // ERROR_FILE_EXISTS
 inline constexpr std::uint32_t invalid_data = 13;       // ERROR_INVALID_DATA
+inline constexpr std::uint32_t dir_not_empty = 145;     // ERROR_DIR_NOT_EMPTY
 }  // namespace status
 
 }  // namespace movra

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace movra {
 
@@ -42,6 +43,17 @@ class FileSystem {
     virtual void replace_file(std::u16string_view from, std::u16string_view to) = 0;
     // The identity of an existing file. Returns the system code, 0 on success.
     virtual std::uint32_t identify_file(std::u16string_view path, FileIdentity& identity) const = 0;
+
+    // Removes a folder that holds nothing. Returns the system code, 0 on success (145 when it is not
+    // empty, 2 or 3 when it does not exist).
+    virtual std::uint32_t delete_empty_folder(std::u16string_view path) = 0;
+    // Has Windows remove the file, or the then empty folder, when the computer next starts; for what is in
+    // use now (a running program). Needs administrator rights. Returns the system code, 0 on success.
+    virtual std::uint32_t delete_at_restart(std::u16string_view path) = 0;
+    // The names (without folder) of the files that `pattern` matches, as count_matching_files counts them.
+    // Returns the system code, 0 on success; a missing folder or no match is 0 with no names.
+    virtual std::uint32_t list_matching_files(std::u16string_view pattern,
+                                              std::vector<std::u16string>& names) const = 0;
 };
 
 // Both paths lead to one existing file. A file that cannot be identified is taken for a different one.

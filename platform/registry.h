@@ -61,6 +61,12 @@ class Registry {
     virtual std::unique_ptr<RegKey> open_key(RegRoot root, std::u16string_view path, RegAccess access) = 0;
     // Create the key (and missing parents) or open it, for writing.
     virtual std::unique_ptr<RegKey> create_key(RegRoot root, std::u16string_view path) = 0;
+    // Removes the key with its values and every subkey below it. Returns the system code, 0 on success
+    // (2 when the key does not exist).
+    virtual std::uint32_t delete_tree(RegRoot root, std::u16string_view path) = 0;
+    // Removes a key that has no subkeys. Returns the system code, 0 on success (2 when it does not exist,
+    // 5 when it still has subkeys).
+    virtual std::uint32_t delete_key(RegRoot root, std::u16string_view path) = 0;
 };
 
 // "Failed to set data for 'Name'": the text the registry layer raises when a value cannot be set.

@@ -310,6 +310,27 @@ TYPED_TEST_P(RegistryContract, KeyUnderOneRootIsNotFoundUnderTheOther) {
     }
 }
 
+// Removal takes a key with its subkeys and leaves its siblings; a key with subkeys is not taken alone.
+TYPED_TEST_P(RegistryContract, TreeGoesWithItsSubkeysAndAKeyGoesAloneOnlyWhenItHasNone) {
+    const std::u16string tree = this->below(u"Tree"), sibling = this->below(u"Sibling");
+    for (RegRoot root : {RegRoot::current_user, RegRoot::local_machine}) {
+        this->backend.add_key(root, tree + u"\\Actions\\1");
+        this->backend.put_raw(root, tree, u"Command", raw_reg_sz, utf16le(u"x"));
+        this->backend.add_key(root, sibling);
+
+        EXPECT_EQ(this->registry.delete_key(root, tree), 5u) << "it still has subkeys";
+        EXPECT_TRUE(this->registry.key_opens(root, tree));
+        EXPECT_EQ(this->registry.delete_key(root, sibling), 0u);
+        EXPECT_FALSE(this->registry.key_opens(root, sibling));
+        EXPECT_EQ(this->registry.delete_tree(root, tree), 0u);
+        EXPECT_FALSE(this->registry.key_opens(root, tree + u"\\Actions\\1"));
+        EXPECT_FALSE(this->registry.key_opens(root, tree));
+        EXPECT_TRUE(this->registry.key_opens(root, this->scratch));
+        EXPECT_EQ(this->registry.delete_tree(root, tree), 2u);
+        EXPECT_EQ(this->registry.delete_key(root, tree), 2u);
+    }
+}
+
 REGISTER_TYPED_TEST_SUITE_P(RegistryContract, MissingKeyDoesNotOpenAndIsNotCreatedByOpening,
                             CreatedKeyOpensForReadingAndWritingAndKeepsValuesWhenCreatedAgain,
                             TrailingBackslashNamesTheSameKeyAndMakesNoEmptySubkey,
@@ -318,6 +339,7 @@ REGISTER_TYPED_TEST_SUITE_P(RegistryContract, MissingKeyDoesNotOpenAndIsNotCreat
                             MissingValueReadsAsNothing, StoredStringsReadWithoutTheirNulsWhateverTheirLength,
                             ValuesOfOtherTypesAreRefusedAsText,
                             KeyOpenedForReadingRefusesWritesNamingTheValue,
-                            KeyUnderOneRootIsNotFoundUnderTheOther);
+                            KeyUnderOneRootIsNotFoundUnderTheOther,
+                            TreeGoesWithItsSubkeysAndAKeyGoesAloneOnlyWhenItHasNone);
 
 }  // namespace movra

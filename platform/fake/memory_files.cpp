@@ -119,14 +119,42 @@ std::uint32_t MemoryFileSystem::copy_file(std::u16string_view from, std::u16stri
 }
 
 std::size_t MemoryFileSystem::count_matching_files(std::u16string_view pattern) const {
+    std::vector<std::u16string> names;
+    list_matching_files(pattern, names);
+    return names.size();
+}
+
+std::uint32_t MemoryFileSystem::list_matching_files(std::u16string_view pattern,
+                                                    std::vector<std::u16string>& names) const {
     const std::u16string normal = normalise_path(pattern);
     const std::u16string folder = parent_of(normal);
     const std::u16string name_pattern = normal.substr(folder.size() + 1);
-    std::size_t count = 0;
     for (const auto& [path, bytes] : files_)
         if (parent_of(path) == folder && wildcard_match(name_pattern, path.substr(folder.size() + 1)))
-            ++count;
-    return count;
+            names.push_back(path.substr(folder.size() + 1));
+    return 0;
+}
+
+std::uint32_t MemoryFileSystem::delete_empty_folder(std::u16string_view path) {
+    if (const std::uint32_t code = injected(FileOp::delete_folder, path))
+        return code;
+    const std::u16string normal = normalise_path(path);
+    if (!folders_.count(normal))
+        return folders_.count(parent_of(normal)) ? status::file_not_found : status::path_not_found;
+    if (!items_in(normal).empty())
+        return status::dir_not_empty;
+    folders_.erase(normal);
+    return 0;
+}
+
+std::uint32_t MemoryFileSystem::delete_at_restart(std::u16string_view path) {
+    if (const std::uint32_t code = injected(FileOp::delete_at_restart, path))
+        return code;
+    const std::u16string normal = normalise_path(path);
+    if (!files_.count(normal) && !folders_.count(normal))
+        return status::file_not_found;
+    scheduled_at_restart.push_back(normal);
+    return 0;
 }
 
 std::string MemoryFileSystem::read_file(std::u16string_view path) const {

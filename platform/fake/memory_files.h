@@ -21,7 +21,9 @@ enum class FileOp {
     read_file,
     write_file,
     replace_file,
-    identify_file
+    identify_file,
+    delete_folder,
+    delete_at_restart
 };
 
 class MemoryFileSystem : public FileSystem {
@@ -38,6 +40,10 @@ class MemoryFileSystem : public FileSystem {
     void write_file(std::u16string_view path, std::string_view bytes) override;
     void replace_file(std::u16string_view from, std::u16string_view to) override;
     std::uint32_t identify_file(std::u16string_view path, FileIdentity& identity) const override;
+    std::uint32_t delete_empty_folder(std::u16string_view path) override;
+    std::uint32_t delete_at_restart(std::u16string_view path) override;
+    std::uint32_t list_matching_files(std::u16string_view pattern,
+                                      std::vector<std::u16string>& names) const override;
 
     // Test set-up and inspection. Folders are created with their parents.
     void add_folder(std::u16string_view path);
@@ -47,6 +53,8 @@ class MemoryFileSystem : public FileSystem {
     std::map<std::u16string, std::string> snapshot() const;
     // The files and folders directly inside a folder, by their normalised (upper-case) names.
     std::vector<FolderItem> items_in(std::u16string_view folder) const;
+    // What delete_at_restart was given, normalised, in order: the files and folders a restart would take.
+    std::vector<std::u16string> scheduled_at_restart;
 
     // Decides per call whether an operation fails: return a system code, or 0 to let it pass.
     // For write_file and copy_file the path is the file written; `partial_write` bytes still reach it

@@ -221,6 +221,30 @@ std::unique_ptr<RegKey> MemoryRegistry::create_key(RegRoot root, std::u16string_
     return create_full(full_path(root, path));
 }
 
+std::uint32_t MemoryRegistry::delete_tree(RegRoot root, std::u16string_view path) {
+    const std::u16string full = full_path(root, path);
+    journal_.push_back("delete tree " + narrow(full));
+    if (const std::uint32_t code = key_refusal(full))
+        return code;
+    if (!find_key(upper(full)))
+        return status::file_not_found;
+    remove_key(root, path);
+    return 0;
+}
+
+std::uint32_t MemoryRegistry::delete_key(RegRoot root, std::u16string_view path) {
+    const std::u16string full = full_path(root, path);
+    journal_.push_back("delete " + narrow(full));
+    if (const std::uint32_t code = key_refusal(full))
+        return code;
+    if (!find_key(upper(full)))
+        return status::file_not_found;
+    if (!subkeys(root, path).empty())
+        return status::access_denied;
+    remove_key(root, path);
+    return 0;
+}
+
 void MemoryRegistry::add_key(RegRoot root, std::u16string_view path) {
     make_key(full_path(root, path));
 }

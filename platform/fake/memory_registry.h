@@ -30,6 +30,8 @@ class MemoryRegistry : public Registry {
     bool key_opens(RegRoot root, std::u16string_view path) const override;
     std::unique_ptr<RegKey> open_key(RegRoot root, std::u16string_view path, RegAccess access) override;
     std::unique_ptr<RegKey> create_key(RegRoot root, std::u16string_view path) override;
+    std::uint32_t delete_tree(RegRoot root, std::u16string_view path) override;
+    std::uint32_t delete_key(RegRoot root, std::u16string_view path) override;
 
     // Test set-up and inspection.
     void add_key(RegRoot root, std::u16string_view path);
@@ -52,7 +54,8 @@ class MemoryRegistry : public Registry {
     // Subkey names directly below a key, in the order created.
     std::vector<std::u16string> subkeys(RegRoot root, std::u16string_view path) const;
     std::vector<Value> values(RegRoot root, std::u16string_view path) const;
-    // One line per call: "create HKCU\...", "open HKLM\... read", "set Name", "dword Context", "close ...".
+    // One line per call: "create HKCU\...", "open HKLM\... read", "set Name", "dword Context", "close ...",
+    // "delete tree HKLM\...", "delete HKCU\...".
     const std::vector<std::string>& journal() const { return journal_; }
     void clear_journal() { journal_.clear(); }
 

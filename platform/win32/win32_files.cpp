@@ -179,4 +179,30 @@ std::uint32_t Win32FileSystem::identify_file(std::u16string_view path, FileIdent
     return 0;
 }
 
+std::uint32_t Win32FileSystem::delete_empty_folder(std::u16string_view path) {
+    return RemoveDirectoryW(win32::wide(path).c_str()) ? 0 : GetLastError();
+}
+
+std::uint32_t Win32FileSystem::delete_at_restart(std::u16string_view path) {
+    return MoveFileExW(win32::wide(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) ? 0 : GetLastError();
+}
+
+std::uint32_t Win32FileSystem::list_matching_files(std::u16string_view pattern,
+                                                   std::vector<std::u16string>& names) const {
+    WIN32_FIND_DATAW found{};
+    FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
+    if (search.get() == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        // Nothing there to list is no failure.
+        return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : code;
+    }
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            names.push_back(win32::from_wide(found.cFileName));
+        }
+    } while (FindNextFileW(search.get(), &found));
+    const DWORD code = GetLastError();
+    return code == ERROR_NO_MORE_FILES ? 0 : code;
+}
+
 }  // namespace movra

@@ -16,6 +16,10 @@ class Win32FileSystem : public FileSystem {
     void write_file(std::u16string_view path, std::string_view bytes) override;
     void replace_file(std::u16string_view from, std::u16string_view to) override;
     std::uint32_t identify_file(std::u16string_view path, FileIdentity& identity) const override;
+    std::uint32_t delete_empty_folder(std::u16string_view path) override;
+    std::uint32_t delete_at_restart(std::u16string_view path) override;
+    std::uint32_t list_matching_files(std::u16string_view pattern,
+                                      std::vector<std::u16string>& names) const override;
 };
 
 }  // namespace movra

@@ -147,4 +147,29 @@ std::unique_ptr<RegKey> Win32Registry::create_key(RegRoot root, std::u16string_v
     return create_below(root_handle(root), path, join(root_name(root), path));
 }
 
+std::uint32_t Win32Registry::delete_tree(RegRoot root, std::u16string_view path) {
+    // The key is opened in the programs' view first: RegDeleteTreeW on it empties it of values and
+    // subkeys, and RegDeleteKeyExW then takes the key itself from that same view.
+    HKEY key = nullptr;
+    LSTATUS status =
+        RegOpenKeyExW(root_handle(root), win32::wide(path).c_str(), 0,
+                      DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE | KEY_SET_VALUE | view_flag, &key);
+    if (status != ERROR_SUCCESS) {
+        return static_cast<std::uint32_t>(status);
+    }
+    {
+        Win32RegKey owner(key, {});
+        status = RegDeleteTreeW(key, nullptr);
+    }
+    if (status != ERROR_SUCCESS) {
+        return static_cast<std::uint32_t>(status);
+    }
+    return delete_key(root, path);
+}
+
+std::uint32_t Win32Registry::delete_key(RegRoot root, std::u16string_view path) {
+    return static_cast<std::uint32_t>(
+        RegDeleteKeyExW(root_handle(root), win32::wide(path).c_str(), view_flag, 0));
+}
+
 }  // namespace movra

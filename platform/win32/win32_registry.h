@@ -31,6 +31,8 @@ class Win32Registry : public Registry {
     bool key_opens(RegRoot root, std::u16string_view path) const override;
     std::unique_ptr<RegKey> open_key(RegRoot root, std::u16string_view path, RegAccess access) override;
     std::unique_ptr<RegKey> create_key(RegRoot root, std::u16string_view path) override;
+    std::uint32_t delete_tree(RegRoot root, std::u16string_view path) override;
+    std::uint32_t delete_key(RegRoot root, std::u16string_view path) override;
 };
 
 }  // namespace movra

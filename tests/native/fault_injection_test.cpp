@@ -446,6 +446,8 @@ class InstallFault : public FaultTest, public ::testing::WithParamInterface<Inst
         files.add_file(link_target, "link v1");
         files.add_file(icon_target, "bitmap v1");
         files.add_file(editor_target, "editor v1");
+        // The installer's copy as this very installer placed it: replacing it changes nothing.
+        files.add_file(movra_folder + u"install\\movra_install.exe", "installer");
         files.add_file(movra_folder + u"install\\install201702261200I0.log", "{\\rtf1 earlier}");
     }
     void expect_plugin_key(RegRoot root, PluginKey expected) {
@@ -645,6 +647,8 @@ TEST_P(DeployFault, KeepsTheInstalledFileUnlessTheNewOneIsPlacedWhole) {
     const DeployCase& c = GetParam();
     save_earlier();
     system.program = c.program;
+    if (!files.file_exists(system.program))
+        files.add_file(system.program, "installer");
     const std::u16string source_folder = folder_part(system.program);
     // An earlier install; the new sources beside the installer, which may be those very files.
     files.add_file(link_target, "link v1");

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/program_folder_guard.h"
+#include "core/uninstall_entry.h"
 #include "platform/errors.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/utf8.h"
@@ -73,6 +74,7 @@ class Install : public ::testing::Test, protected FakePlatform {
         files.add_file(u"C:\\setup\\Movra_zorvex_koppelapplicatie.exe", "link");
         files.add_file(u"C:\\setup\\movra.bmp", "bitmap");
         files.add_file(u"C:\\setup\\Movra_praktijkgegevens.exe", "editor");
+        files.add_file(u"C:\\setup\\movra_install.exe", "installer");
         set_install_context(context, platform, ProgramKind::installer);
         users.set_cell(0, col_name, u"jan");
         users.set_cell(0, col_user_key, u"KEY1");
@@ -124,6 +126,12 @@ TEST_F(Install, FirstInstallRegistersUnderBothRootsDeploysReportsAndLogs) {
     EXPECT_EQ(files.contents(link_target), "link");
     EXPECT_EQ(files.contents(icon_target), "bitmap");
     EXPECT_EQ(files.contents(editor_target), "editor");
+    EXPECT_EQ(files.contents(movra + u"\\install\\movra_install.exe"), "installer") << "the uninstaller";
+    const auto* uninstall =
+        registry.find_value(RegRoot::local_machine, uninstall_key, u"QuietUninstallString");
+    ASSERT_NE(uninstall, nullptr) << "the Apps & features entry";
+    EXPECT_EQ(registry_string_from_bytes(uninstall->data),
+              u"\"C:\\Program Files (x86)\\movra\\install\\movra_install.exe\" /uninstall /silent");
 
     EXPECT_EQ(report.paragraphs, info_report_lines(context, practice, users))
         << "the report replaces what was there";
@@ -131,6 +139,25 @@ TEST_F(Install, FirstInstallRegistersUnderBothRootsDeploysReportsAndLogs) {
     EXPECT_NE(
         std::find(report.paragraphs.begin(), report.paragraphs.end(), u"\tjan ;    **** ;    KEY1 ;    "),
         report.paragraphs.end());
+    EXPECT_EQ(files.contents(log_path), report.to_rtf());
+}
+
+// Without a window the log is all anyone sees of the run: it ends with every progress line.
+TEST_F(Install, WithoutAWindowTheLogEndsWithEveryProgressLine) {
+    InstallRun run{.platform = platform,
+                   .context = context,
+                   .practice = practice,
+                   .users = users,
+                   .progress = progress,
+                   .questions = questions,
+                   .report = report,
+                   .log_every_line = true};
+    ASSERT_EQ(install_link_application(run).end, InstallEnd::ran_through);
+    Lines expected = info_report_lines(context, practice, users);
+    for (const auto& line : progress.events)
+        if (line != placed)
+            expected.push_back(line);
+    EXPECT_EQ(report.paragraphs, expected);
     EXPECT_EQ(files.contents(log_path), report.to_rtf());
 }
 

@@ -32,6 +32,8 @@ class MainWindowTest : public ::testing::Test, protected FakePlatform {
         registry.add_key(RegRoot::current_user, host_key);
         files.add_folder(u"C:\\Program Files (x86)");
         add_host_database();
+        // The running installer is a file too: the install copies it into the program folder.
+        files.add_file(system.program, "installer");
     }
 
     // Program start: the three windows, then the message loop shows the main window.

@@ -115,11 +115,12 @@ inline void type_keys(const std::wstring& text) {
 // is still running.
 class RunningProgram {
   public:
-    // `working_folder` empty: this process's own.
-    explicit RunningProgram(const std::wstring& path, const std::wstring& working_folder = {}) {
+    // `working_folder` empty: this process's own. `arguments` follow the quoted path.
+    explicit RunningProgram(const std::wstring& path, const std::wstring& working_folder = {},
+                            const std::wstring& arguments = {}) {
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        std::wstring command = L"\"" + path + L"\"";
+        std::wstring command = L"\"" + path + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
         PROCESS_INFORMATION info{};
         check(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
                              working_folder.empty() ? nullptr : working_folder.c_str(), &startup, &info),
