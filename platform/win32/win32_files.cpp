@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/errors.h"
 #include "platform/utf8.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace movra {
@@ -15,47 +15,6 @@ namespace {
 [[noreturn]] void throw_io(const char* what, std::u16string_view path, DWORD code) {
     throw IoError(std::string(what) + ": " + to_utf8(path) + " (code " + std::to_string(code) + ")", code);
 }
-
-// A file handle from CreateFileW. close() reports the result so that writers can check it; the
-// destructor only cleans up after a failure that is already being reported.
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (valid()) {
-            CloseHandle(handle_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    BOOL close() {
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return CloseHandle(handle);
-    }
-
-  private:
-    HANDLE handle_;
-};
-
-class FindHandle {
-  public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            FindClose(handle_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
 
 DWORD attributes(std::u16string_view path) {
     return GetFileAttributesW(win32::wide(path).c_str());
@@ -90,10 +49,10 @@ std::uint32_t Win32FileSystem::copy_file(std::u16string_view from, std::u16strin
 
 std::size_t Win32FileSystem::count_matching_files(std::u16string_view pattern) const {
     WIN32_FIND_DATAW found{};
-    FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
+    win32::FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
     // The count answers "how many are there to be seen": a folder that is missing or cannot be searched
     // shows none, and a search that breaks off early counts what it saw, so no failure is raised here.
-    if (search.get() == INVALID_HANDLE_VALUE) {
+    if (!search) {
         return 0;
     }
     std::size_t count = 0;
@@ -106,9 +65,9 @@ std::size_t Win32FileSystem::count_matching_files(std::u16string_view pattern) c
 }
 
 std::string Win32FileSystem::read_file(std::u16string_view path) const {
-    FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         throw_io("Bestand kan niet worden geopend", path, GetLastError());
     }
     // Read until ReadFile reports the end rather than trusting the size, which another writer may change.
@@ -128,9 +87,9 @@ std::string Win32FileSystem::read_file(std::u16string_view path) const {
 }
 
 void Win32FileSystem::write_file(std::u16string_view path, std::string_view bytes) {
-    FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         throw_io("Bestand kan niet worden aangemaakt", path, GetLastError());
     }
     while (!bytes.empty()) {
@@ -148,8 +107,9 @@ void Win32FileSystem::write_file(std::u16string_view path, std::string_view byte
     if (!FlushFileBuffers(file.get())) {
         throw_io("Bestand kan niet worden geschreven", path, GetLastError());
     }
-    if (!file.close()) {
-        throw_io("Bestand kan niet worden gesloten", path, GetLastError());
+    // The system may write the last of the data only now: a failed close is a failed write.
+    if (const DWORD code = file.close()) {
+        throw_io("Bestand kan niet worden gesloten", path, code);
     }
 }
 
@@ -163,10 +123,10 @@ void Win32FileSystem::replace_file(std::u16string_view from, std::u16string_view
 std::uint32_t Win32FileSystem::identify_file(std::u16string_view path, FileIdentity& identity) const {
     // No access rights asked: the file's attributes can be read even while a running program or another
     // writer holds it without sharing.
-    FileHandle file(CreateFileW(win32::wide(path).c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid()) {
+    win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
         return GetLastError();
     }
     BY_HANDLE_FILE_INFORMATION information{};
