@@ -129,6 +129,26 @@ std::size_t MemoryFileSystem::count_matching_files(std::u16string_view pattern) 
     return count;
 }
 
+std::vector<std::u16string> MemoryFileSystem::list_folders(std::u16string_view folder) const {
+    const std::u16string normal = normalise_path(folder);
+    std::uint32_t code = injected(FileOp::list_folders, folder);
+    if (code == 0 && !folders_.count(normal))
+        code = files_.count(normal) ? status::directory_name_invalid : status::path_not_found;
+    if (code != 0)
+        fail("Map kan niet worden gelezen", folder, code);
+    std::vector<std::u16string> names;
+    for (const std::u16string& path : folders_)
+        if (parent_of(path) == normal)
+            names.push_back(path.substr(normal.size() + 1));
+    return names;
+}
+
+std::vector<Drive> MemoryFileSystem::drives() const {
+    if (const std::uint32_t code = injected(FileOp::drives, u""))
+        fail("Stations kunnen niet worden bepaald", u"", code);
+    return drives_;
+}
+
 std::string MemoryFileSystem::read_file(std::u16string_view path) const {
     std::uint32_t code = injected(FileOp::read_file, path);
     const auto it = files_.find(normalise_path(path));
@@ -193,6 +213,12 @@ void MemoryFileSystem::add_file(std::u16string_view path, std::string_view bytes
     const std::u16string normal = normalise_path(path);
     add_folder(parent_of(normal));
     store(normal, std::string(bytes));
+}
+
+void MemoryFileSystem::add_drive(std::u16string_view root, bool fixed) {
+    const std::u16string folder = normalise_path(root);
+    folders_.insert(folder);
+    drives_.push_back({folder + u"\\", fixed});
 }
 
 std::string MemoryFileSystem::contents(std::u16string_view path) const {

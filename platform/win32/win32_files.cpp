@@ -64,6 +64,64 @@ std::size_t Win32FileSystem::count_matching_files(std::u16string_view pattern) c
     return count;
 }
 
+std::vector<std::u16string> Win32FileSystem::list_folders(std::u16string_view folder) const {
+    std::wstring pattern = win32::wide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    win32::FindHandle search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) {
+        // A root with nothing in it has not even "." and "..".
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
+            return names;
+        throw_io("Map kan niet worden gelezen", folder, code);
+    }
+    DWORD code = ERROR_SUCCESS;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && name != L"." && name != L"..")
+            names.push_back(win32::from_wide(name));
+        if (!FindNextFileW(search.get(), &found))
+            code = GetLastError();
+    } while (code == ERROR_SUCCESS);
+    // A list that ended early is no whole list: its end and the close both have to succeed.
+    if (code == ERROR_NO_MORE_FILES)
+        code = search.close();
+    if (code != ERROR_SUCCESS)
+        throw_io("Map kan niet worden gelezen", folder, code);
+    return names;
+}
+
+std::vector<Drive> Win32FileSystem::drives() const {
+    // The list may grow between asking for its length and reading it: then ask again.
+    std::wstring buffer;
+    DWORD length = 0;
+    for (;;) {
+        const DWORD needed = GetLogicalDriveStringsW(0, nullptr);
+        if (needed == 0)
+            throw_io("Stations kunnen niet worden bepaald", u"", GetLastError());
+        buffer.assign(needed, L'\0');
+        length = GetLogicalDriveStringsW(needed, buffer.data());
+        if (length == 0)
+            throw_io("Stations kunnen niet worden bepaald", u"", GetLastError());
+        if (length < needed)
+            break;
+    }
+    std::vector<Drive> found;
+    for (std::size_t at = 0; at < length && buffer[at];) {
+        const std::size_t end = buffer.find(L'\0', at);
+        const std::wstring root = buffer.substr(at, end - at);
+        // GetDriveTypeW has no failure: a root it cannot tell is of an unknown type, not a fixed disk.
+        found.push_back({win32::from_wide(root), GetDriveTypeW(root.c_str()) == DRIVE_FIXED});
+        at = end + 1;
+    }
+    return found;
+}
+
 std::string Win32FileSystem::read_file(std::u16string_view path) const {
     win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
