@@ -10,6 +10,7 @@
 #include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 #include "widgets/win32/folder_dialogs.h"
+#include "widgets/win32/fonts.h"
 #include "widgets/win32/handles.h"
 
 namespace movra::ui::win32 {

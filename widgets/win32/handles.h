@@ -10,7 +10,6 @@
 #include "platform/win32/unique_handle.h"
 #include "widgets/palette.h"
 #include "widgets/widget.h"
-#include "widgets/win32/dpi.h"
 
 namespace movra::ui::win32 {
 
@@ -91,11 +90,6 @@ void set_focus(HWND window);
 inline COLORREF colorref(Color color) {
     return RGB(color.red, color.green, color.blue);
 }
-// The font at a window's DPI: the widget's height is in pixels at 96 DPI.
-FontHandle create_font(const Font& font, Dpi dpi, bool bold_override = false);
-// The same font, shared by every window that draws in it, whatever DPI asked: the height at the DPI is
-// the key. The cache owns it for the program's life, so that no window can outlive its font.
-HFONT shared_font(const Font& font, Dpi dpi, bool bold_override = false);
 BrushHandle create_brush(Color color);
 // The system's colour of that kind, for the palette in high contrast.
 Color system_color(SystemColor which);

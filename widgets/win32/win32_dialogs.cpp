@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/wide.h"
+#include "widgets/form.h"
 #include "widgets/win32/folder_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
