@@ -37,6 +37,7 @@ inline constexpr std::uint32_t already_exists = 183;          // ERROR_ALREADY_E
 inline constexpr std::uint32_t file_exists = 80;              // ERROR_FILE_EXISTS
 inline constexpr std::uint32_t invalid_data = 13;             // ERROR_INVALID_DATA
 inline constexpr std::uint32_t directory_name_invalid = 267;  // ERROR_DIRECTORY
+inline constexpr std::uint32_t invalid_name = 123;            // ERROR_INVALID_NAME
 }  // namespace status
 
 }  // namespace movra

@@ -46,6 +46,10 @@ class FileSystem {
     virtual std::vector<std::u16string> list_folders(std::u16string_view folder) const = 0;
     // The drives there are, in the system's order. Throws IoError with the system code.
     virtual std::vector<Drive> drives() const = 0;
+    // The absolute form of `path` as Windows reads it: "." and ".." resolved, forward slashes made
+    // backslashes, a path from the root given its drive; a trailing separator stays. Looks at no folder.
+    // Returns the system code, 0 on success.
+    virtual std::uint32_t full_path(std::u16string_view path, std::u16string& full) const = 0;
 
     // The whole file. Throws IoError when it cannot be opened or read.
     virtual std::string read_file(std::u16string_view path) const = 0;

@@ -122,6 +122,22 @@ std::vector<Drive> Win32FileSystem::drives() const {
     return found;
 }
 
+std::uint32_t Win32FileSystem::full_path(std::u16string_view path, std::u16string& full) const {
+    const std::wstring given = win32::wide(path);
+    const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return GetLastError();
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0)
+        return GetLastError();
+    if (length >= needed)
+        return ERROR_INSUFFICIENT_BUFFER;  // the current folder changed in between
+    buffer.resize(length);
+    full = win32::from_wide(buffer);
+    return 0;
+}
+
 std::string Win32FileSystem::read_file(std::u16string_view path) const {
     win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

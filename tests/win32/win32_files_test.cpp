@@ -127,6 +127,27 @@ TEST_F(Win32Files, ListsVisibleSubfoldersOnly) {
     }
 }
 
+TEST_F(Win32Files, FullPathsResolveDotsAndSeparators) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* full;
+    };
+    const Case cases[] = {
+        {u"C:\\a\\b", u"C:\\a\\b"},
+        {u"C:/a/./b/", u"C:\\a\\b\\"},
+        {u"C:\\a\\..\\..\\b", u"C:\\b"},
+        {u"C:\\a\\\\b", u"C:\\a\\b"},
+        {u"C:\\", u"C:\\"},
+        {u"C:\\a\\..", u"C:\\"},
+        {u"\\\\server\\share\\a\\..\\..\\b", u"\\\\server\\share\\b"},
+    };
+    for (const Case& c : cases) {
+        std::u16string full;
+        EXPECT_EQ(files.full_path(c.path, full), 0u) << to_utf8(c.path);
+        EXPECT_EQ(full, c.full) << to_utf8(c.path);
+    }
+}
+
 TEST_F(Win32Files, DrivesIncludeTheFixedDiskC) {
     const std::vector<Drive> drives = files.drives();
     const auto c =

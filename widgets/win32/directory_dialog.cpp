@@ -198,22 +198,15 @@ std::wstring system_message(DWORD code) {
 
 // The full form of what the user typed, read from the folder being looked at when it is relative:
 // "..", "." and forward slashes resolved, no trailing separator.
-std::wstring full_path(std::wstring typed, const std::wstring& browsed) {
+std::wstring full_path(const FileSystem& files, std::wstring typed, const std::wstring& browsed) {
     if (typed.size() == 2 && typed[1] == L':')
         typed += L'\\';  // "C:" alone would be the current folder of drive C, not the drive
     const std::wstring path =
         is_absolute(typed) || is_separator(typed.front()) ? typed : join(browsed, typed);
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (!needed)
-        throw UserFacingError{L"\"" + typed + L"\" is geen geldige mapnaam.\r\n" +
-                              system_message(GetLastError())};
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (!length || length >= needed)
-        throw UserFacingError{L"\"" + typed + L"\" is geen geldige mapnaam.\r\n" +
-                              system_message(GetLastError())};
-    full.resize(length);
-    return without_trailing_separator(full);
+    std::u16string full;
+    if (const std::uint32_t code = files.full_path(from_wide(path), full))
+        throw UserFacingError{L"\"" + typed + L"\" is geen geldige mapnaam.\r\n" + system_message(code)};
+    return without_trailing_separator(wide(full));
 }
 
 // Makes the folder with every missing folder above it, from the top down. A folder that appears meanwhile
@@ -503,7 +496,7 @@ class DirectoryDialog {
             return focus_name();
         }
         try {
-            const std::wstring folder = full_path(typed, browsed_);
+            const std::wstring folder = full_path(files_, typed, browsed_);
             if (files_.file_exists(from_wide(folder)))
                 throw UserFacingError{L"\"" + folder +
                                       L"\" is een bestand en geen map. Kies een andere naam."};
