@@ -14,7 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     movra::win32::restrict_dll_search();
     using namespace movra;
     Win32Platform machine;
-    ui::Win32Dialogs dialogs;
+    ui::Win32Dialogs dialogs{machine.files};
     ui::Application application(dialogs);
     ui::set_palette_source(&machine.system, ui::win32::system_color);
     application.title = u"Movra_praktijkgegevens";

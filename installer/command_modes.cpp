@@ -66,7 +66,7 @@ ExitCode install(Platform& platform, const CommandLine& command) {
     if (prepared.code != ExitCode::done)
         return prepared.code;
     // The install log is the report window's text; the window itself never shows.
-    ui::Win32Dialogs dialogs;
+    ui::Win32Dialogs dialogs{platform.files};
     ui::Application application(dialogs);
     return run_unattended_install(platform, prepared);
 }

@@ -20,7 +20,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     if (const std::optional<int> exit_code = run_command_line_mode())
         return *exit_code;
     Win32Platform machine;
-    ui::Win32Dialogs dialogs;
+    ui::Win32Dialogs dialogs{machine.files};
     ui::Application application(dialogs);
     ui::set_palette_source(&machine.system, ui::win32::system_color);
     application.title = u"movra_install";

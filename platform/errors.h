@@ -28,15 +28,17 @@ class RegistryError : public SystemError {
 
 // Windows status codes the portable implementations report, so that both backends speak alike.
 namespace status {
-inline constexpr std::uint32_t file_not_found = 2;      // ERROR_FILE_NOT_FOUND
-inline constexpr std::uint32_t path_not_found = 3;      // ERROR_PATH_NOT_FOUND
-inline constexpr std::uint32_t access_denied = 5;       // ERROR_ACCESS_DENIED
-inline constexpr std::uint32_t sharing_violation = 32;  // ERROR_SHARING_VIOLATION
-inline constexpr std::uint32_t disk_full = 112;         // ERROR_DISK_FULL
-inline constexpr std::uint32_t already_exists = 183;    // ERROR_ALREADY_EXISTS
-inline constexpr std::uint32_t file_exists = 80;        // ERROR_FILE_EXISTS
-inline constexpr std::uint32_t invalid_data = 13;       // ERROR_INVALID_DATA
-inline constexpr std::uint32_t dir_not_empty = 145;     // ERROR_DIR_NOT_EMPTY
+inline constexpr std::uint32_t file_not_found = 2;            // ERROR_FILE_NOT_FOUND
+inline constexpr std::uint32_t path_not_found = 3;            // ERROR_PATH_NOT_FOUND
+inline constexpr std::uint32_t access_denied = 5;             // ERROR_ACCESS_DENIED
+inline constexpr std::uint32_t sharing_violation = 32;        // ERROR_SHARING_VIOLATION
+inline constexpr std::uint32_t disk_full = 112;               // ERROR_DISK_FULL
+inline constexpr std::uint32_t already_exists = 183;          // ERROR_ALREADY_EXISTS
+inline constexpr std::uint32_t file_exists = 80;              // ERROR_FILE_EXISTS
+inline constexpr std::uint32_t invalid_data = 13;             // ERROR_INVALID_DATA
+inline constexpr std::uint32_t dir_not_empty = 145;           // ERROR_DIR_NOT_EMPTY
+inline constexpr std::uint32_t directory_name_invalid = 267;  // ERROR_DIRECTORY
+inline constexpr std::uint32_t invalid_name = 123;            // ERROR_INVALID_NAME
 }  // namespace status
 
 }  // namespace movra

@@ -18,6 +18,13 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// A drive as the folder dialog offers it: its root ("C:\\"), and whether it is a fixed disk.
+struct Drive {
+    std::u16string root;
+    bool fixed = false;
+    bool operator==(const Drive&) const = default;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -34,6 +41,15 @@ class FileSystem {
     // Files (not folders) whose names match the wildcard, letter case ignored, hidden and system files
     // included. `pattern` is a folder followed by a name pattern, e.g. "C:\zorvex\*.DAT".
     virtual std::size_t count_matching_files(std::u16string_view pattern) const = 0;
+    // The names of the folders directly inside `folder`, in the system's order; hidden ones, "." and ".."
+    // left out. Throws IoError with the system code when the folder cannot be read, as when it is missing.
+    virtual std::vector<std::u16string> list_folders(std::u16string_view folder) const = 0;
+    // The drives there are, in the system's order. Throws IoError with the system code.
+    virtual std::vector<Drive> drives() const = 0;
+    // The absolute form of `path` as Windows reads it: "." and ".." resolved, forward slashes made
+    // backslashes, a path from the root given its drive; a trailing separator stays. Looks at no folder.
+    // Returns the system code, 0 on success.
+    virtual std::uint32_t full_path(std::u16string_view path, std::u16string& full) const = 0;
 
     // The whole file. Throws IoError when it cannot be opened or read.
     virtual std::string read_file(std::u16string_view path) const = 0;

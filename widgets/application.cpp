@@ -5,26 +5,17 @@
 
 #include "platform/utf8.h"
 #include "widgets/backend.h"
+#include "widgets/form.h"
 
 namespace movra::ui {
-namespace {
-Application* current = nullptr;
-}
 
-Application::Application(Dialogs& dialogs) : dialogs_(dialogs) {
-    if (current)
-        throw std::logic_error("one application per program");
-    current = this;
-}
+Application::Application(Dialogs& dialogs) : dialogs_(dialogs) {}
 
-Application::~Application() {
-    current = nullptr;
-}
+Application::~Application() = default;
 
 Application& Application::instance() {
-    if (!current)
-        throw std::logic_error("no application");
-    return *current;
+    // The Application is the only host there is.
+    return static_cast<Application&>(FormHost::current());
 }
 
 void Application::add_form(Form& form) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "widgets/form.h"
+#include "widgets/form_host.h"
 
 namespace movra::ui {
 
@@ -83,7 +83,7 @@ class ModalSection {
     std::vector<Held> held_;
 };
 
-class Application {
+class Application : public FormHost {
   public:
     explicit Application(Dialogs& dialogs);
     ~Application();
@@ -96,9 +96,9 @@ class Application {
     std::u16string title = u"Movra";
 
     // The first form created is the main form; closing it ends the program.
-    void add_form(Form& form);
-    void remove_form(Form& form);
-    Form* main_form() const { return forms_.empty() ? nullptr : forms_.front(); }
+    void add_form(Form& form) override;
+    void remove_form(Form& form) override;
+    Form* main_form() const override { return forms_.empty() ? nullptr : forms_.front(); }
     bool owns(const Form* form) const;
     Form* active_form() const { return active_; }
 
@@ -113,12 +113,12 @@ class Application {
     // last active form, so that a return through a dialog or another program counts from where it started.
     void activate(Form& form, Form* previous);
 
-    void terminate();
+    void terminate() override;
     bool terminated() const { return terminated_; }
 
     // Shows the message of an exception that escaped an event handler; one that escapes while such a
     // message shows is not shown on top of it.
-    void handle_exception(std::exception_ptr error);
+    void handle_exception(std::exception_ptr error) override;
 
     // Shows the main form and runs the message loop until terminate() or the main form closes. Headless,
     // it shows the main form and returns.

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-#include "widgets/application.h"
 #include "widgets/backend.h"
+#include "widgets/form_host.h"
 
 namespace movra::ui {
 
 Form::Form(std::string name) : Widget(nullptr, std::move(name)) {
     set_visible(false);
-    Application::instance().add_form(*this);
+    FormHost::current().add_form(*this);
 }
 
 Form::~Form() {
     backend::destroy_form(*this);
-    Application::instance().remove_form(*this);
+    FormHost::current().remove_form(*this);
 }
 
 void Form::set_min_size(int width, int height) {
@@ -57,8 +57,8 @@ void Form::hide() {
 }
 
 void Form::user_close() {
-    if (Application::instance().main_form() == this)
-        Application::instance().terminate();
+    if (FormHost::current().main_form() == this)
+        FormHost::current().terminate();
     else
         hide();
 }

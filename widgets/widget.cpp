@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "widgets/application.h"
+#include "widgets/form_host.h"
 
 namespace movra::ui {
 
@@ -10,7 +10,7 @@ void run_guarded(const std::function<void()>& action) {
     try {
         action();
     } catch (...) {
-        Application::instance().handle_exception(std::current_exception());
+        FormHost::current().handle_exception(std::current_exception());
     }
 }
 

@@ -1,5 +1,8 @@
 #include "platform/fake/memory_files.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/errors.h"
 #include "platform/utf8.h"
 
@@ -157,6 +160,64 @@ std::uint32_t MemoryFileSystem::delete_at_restart(std::u16string_view path) {
     return 0;
 }
 
+std::vector<std::u16string> MemoryFileSystem::list_folders(std::u16string_view folder) const {
+    const std::u16string normal = normalise_path(folder);
+    std::uint32_t code = injected(FileOp::list_folders, folder);
+    if (code == 0 && !folders_.count(normal))
+        code = files_.count(normal) ? status::directory_name_invalid : status::path_not_found;
+    if (code != 0)
+        fail("Map kan niet worden gelezen", folder, code);
+    std::vector<std::u16string> names;
+    for (const std::u16string& path : folders_)
+        if (parent_of(path) == normal)
+            names.push_back(path.substr(normal.size() + 1));
+    return names;
+}
+
+std::vector<Drive> MemoryFileSystem::drives() const {
+    if (const std::uint32_t code = injected(FileOp::drives, u""))
+        fail("Stations kunnen niet worden bepaald", u"", code);
+    return drives_;
+}
+
+std::uint32_t MemoryFileSystem::full_path(std::u16string_view path, std::u16string& full) const {
+    std::u16string text(path);
+    std::replace(text.begin(), text.end(), u'/', u'\\');
+    if (text.empty())
+        return status::invalid_name;
+    // The fake's current folder is C:\, so a relative path and a path from the root both start there.
+    std::u16string root = u"C:";
+    std::size_t at = 0;
+    if (text.size() >= 2 && text[1] == u':') {
+        root = text.substr(0, 2);
+        at = 2;
+    } else if (text.starts_with(u"\\\\")) {
+        const std::size_t server_end = text.find(u'\\', 2);
+        const std::size_t share_end =
+            server_end == std::u16string::npos ? server_end : text.find(u'\\', server_end + 1);
+        at = share_end == std::u16string::npos ? text.size() : share_end;
+        root = text.substr(0, at);
+    }
+    std::vector<std::u16string> levels;
+    for (std::size_t start = at; start <= text.size();) {
+        const std::size_t end = std::min(text.find(u'\\', start), text.size());
+        const std::u16string level = text.substr(start, end - start);
+        if (level == u"..") {
+            if (!levels.empty())
+                levels.pop_back();
+        } else if (!level.empty() && level != u".") {
+            levels.push_back(level);
+        }
+        start = end + 1;
+    }
+    full = root;
+    for (const std::u16string& level : levels)
+        full += u"\\" + level;
+    if (levels.empty() || text.back() == u'\\')
+        full += u'\\';
+    return 0;
+}
+
 std::string MemoryFileSystem::read_file(std::u16string_view path) const {
     std::uint32_t code = injected(FileOp::read_file, path);
     const auto it = files_.find(normalise_path(path));
@@ -221,6 +282,12 @@ void MemoryFileSystem::add_file(std::u16string_view path, std::string_view bytes
     const std::u16string normal = normalise_path(path);
     add_folder(parent_of(normal));
     store(normal, std::string(bytes));
+}
+
+void MemoryFileSystem::add_drive(std::u16string_view root, bool fixed) {
+    const std::u16string folder = normalise_path(root);
+    folders_.insert(folder);
+    drives_.push_back({folder + u"\\", fixed});
 }
 
 std::string MemoryFileSystem::contents(std::u16string_view path) const {

@@ -1,7 +1,7 @@
 #pragma once
-// A file system in memory for tests: drive C: exists, names compare without regard to letter case,
-// runs of separators count as one, and any operation can be made to fail. Every file has an identity of
-// its own that stays with it when it is moved over another.
+// A file system in memory for tests: drive C: exists (a fixed disk; more can be added), names compare without
+// regard to letter case (and come back in upper case), runs of separators count as one, and any operation can
+// be made to fail. Every file has an identity of its own that stays with it when it is moved over another.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -23,7 +23,9 @@ enum class FileOp {
     replace_file,
     identify_file,
     delete_folder,
-    delete_at_restart
+    delete_at_restart,
+    list_folders,
+    drives
 };
 
 class MemoryFileSystem : public FileSystem {
@@ -36,6 +38,9 @@ class MemoryFileSystem : public FileSystem {
     std::uint32_t delete_file(std::u16string_view path) override;
     std::uint32_t copy_file(std::u16string_view from, std::u16string_view to) override;
     std::size_t count_matching_files(std::u16string_view pattern) const override;
+    std::vector<std::u16string> list_folders(std::u16string_view folder) const override;
+    std::vector<Drive> drives() const override;
+    std::uint32_t full_path(std::u16string_view path, std::u16string& full) const override;
     std::string read_file(std::u16string_view path) const override;
     void write_file(std::u16string_view path, std::string_view bytes) override;
     void replace_file(std::u16string_view from, std::u16string_view to) override;
@@ -48,6 +53,8 @@ class MemoryFileSystem : public FileSystem {
     // Test set-up and inspection. Folders are created with their parents.
     void add_folder(std::u16string_view path);
     void add_file(std::u16string_view path, std::string_view bytes = {});
+    // Another drive after C: (a fixed disk), with its root folder.
+    void add_drive(std::u16string_view root, bool fixed);
     std::string contents(std::u16string_view path) const;  // "" when absent
     // Every file, by its normalised (upper-case) path.
     std::map<std::u16string, std::string> snapshot() const;
@@ -67,6 +74,7 @@ class MemoryFileSystem : public FileSystem {
     // Stores the bytes under the normalised path; a file that is new there gets a new identity.
     void store(const std::u16string& normal, std::string bytes);
 
+    std::vector<Drive> drives_{{u"C:\\", true}};
     std::set<std::u16string> folders_;
     std::map<std::u16string, std::string> files_;
     std::map<std::u16string, std::uint64_t> file_indexes_;

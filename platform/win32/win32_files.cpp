@@ -3,10 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/errors.h"
 #include "platform/utf8.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace movra {
@@ -15,47 +15,6 @@ namespace {
 [[noreturn]] void throw_io(const char* what, std::u16string_view path, DWORD code) {
     throw IoError(std::string(what) + ": " + to_utf8(path) + " (code " + std::to_string(code) + ")", code);
 }
-
-// A file handle from CreateFileW. close() reports the result so that writers can check it; the
-// destructor only cleans up after a failure that is already being reported.
-class FileHandle {
-  public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (valid()) {
-            CloseHandle(handle_);
-        }
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    BOOL close() {
-        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
-        return CloseHandle(handle);
-    }
-
-  private:
-    HANDLE handle_;
-};
-
-class FindHandle {
-  public:
-    explicit FindHandle(HANDLE handle) : handle_(handle) {}
-    ~FindHandle() {
-        if (handle_ != INVALID_HANDLE_VALUE) {
-            FindClose(handle_);
-        }
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-
-    HANDLE get() const { return handle_; }
-
-  private:
-    HANDLE handle_;
-};
 
 DWORD attributes(std::u16string_view path) {
     return GetFileAttributesW(win32::wide(path).c_str());
@@ -90,10 +49,10 @@ std::uint32_t Win32FileSystem::copy_file(std::u16string_view from, std::u16strin
 
 std::size_t Win32FileSystem::count_matching_files(std::u16string_view pattern) const {
     WIN32_FIND_DATAW found{};
-    FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
+    win32::FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
     // The count answers "how many are there to be seen": a folder that is missing or cannot be searched
     // shows none, and a search that breaks off early counts what it saw, so no failure is raised here.
-    if (search.get() == INVALID_HANDLE_VALUE) {
+    if (!search) {
         return 0;
     }
     std::size_t count = 0;
@@ -105,10 +64,84 @@ std::size_t Win32FileSystem::count_matching_files(std::u16string_view pattern) c
     return count;
 }
 
+std::vector<std::u16string> Win32FileSystem::list_folders(std::u16string_view folder) const {
+    std::wstring pattern = win32::wide(folder);
+    if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/')
+        pattern += L'\\';
+    pattern += L'*';
+    std::vector<std::u16string> names;
+    WIN32_FIND_DATAW found{};
+    win32::FindHandle search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search) {
+        // A root with nothing in it has not even "." and "..".
+        const DWORD code = GetLastError();
+        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
+            return names;
+        throw_io("Map kan niet worden gelezen", folder, code);
+    }
+    DWORD code = ERROR_SUCCESS;
+    do {
+        const std::wstring_view name = found.cFileName;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && name != L"." && name != L"..")
+            names.push_back(win32::from_wide(name));
+        if (!FindNextFileW(search.get(), &found))
+            code = GetLastError();
+    } while (code == ERROR_SUCCESS);
+    // A list that ended early is no whole list: its end and the close both have to succeed.
+    if (code == ERROR_NO_MORE_FILES)
+        code = search.close();
+    if (code != ERROR_SUCCESS)
+        throw_io("Map kan niet worden gelezen", folder, code);
+    return names;
+}
+
+std::vector<Drive> Win32FileSystem::drives() const {
+    // The list may grow between asking for its length and reading it: then ask again.
+    std::wstring buffer;
+    DWORD length = 0;
+    for (;;) {
+        const DWORD needed = GetLogicalDriveStringsW(0, nullptr);
+        if (needed == 0)
+            throw_io("Stations kunnen niet worden bepaald", u"", GetLastError());
+        buffer.assign(needed, L'\0');
+        length = GetLogicalDriveStringsW(needed, buffer.data());
+        if (length == 0)
+            throw_io("Stations kunnen niet worden bepaald", u"", GetLastError());
+        if (length < needed)
+            break;
+    }
+    std::vector<Drive> found;
+    for (std::size_t at = 0; at < length && buffer[at];) {
+        const std::size_t end = buffer.find(L'\0', at);
+        const std::wstring root = buffer.substr(at, end - at);
+        // GetDriveTypeW has no failure: a root it cannot tell is of an unknown type, not a fixed disk.
+        found.push_back({win32::from_wide(root), GetDriveTypeW(root.c_str()) == DRIVE_FIXED});
+        at = end + 1;
+    }
+    return found;
+}
+
+std::uint32_t Win32FileSystem::full_path(std::u16string_view path, std::u16string& full) const {
+    const std::wstring given = win32::wide(path);
+    const DWORD needed = GetFullPathNameW(given.c_str(), 0, nullptr, nullptr);
+    if (needed == 0)
+        return GetLastError();
+    std::wstring buffer(needed, L'\0');
+    const DWORD length = GetFullPathNameW(given.c_str(), needed, buffer.data(), nullptr);
+    if (length == 0)
+        return GetLastError();
+    if (length >= needed)
+        return ERROR_INSUFFICIENT_BUFFER;  // the current folder changed in between
+    buffer.resize(length);
+    full = win32::from_wide(buffer);
+    return 0;
+}
+
 std::string Win32FileSystem::read_file(std::u16string_view path) const {
-    FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         throw_io("Bestand kan niet worden geopend", path, GetLastError());
     }
     // Read until ReadFile reports the end rather than trusting the size, which another writer may change.
@@ -128,9 +161,9 @@ std::string Win32FileSystem::read_file(std::u16string_view path) const {
 }
 
 void Win32FileSystem::write_file(std::u16string_view path, std::string_view bytes) {
-    FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) {
+    win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
         throw_io("Bestand kan niet worden aangemaakt", path, GetLastError());
     }
     while (!bytes.empty()) {
@@ -148,8 +181,9 @@ void Win32FileSystem::write_file(std::u16string_view path, std::string_view byte
     if (!FlushFileBuffers(file.get())) {
         throw_io("Bestand kan niet worden geschreven", path, GetLastError());
     }
-    if (!file.close()) {
-        throw_io("Bestand kan niet worden gesloten", path, GetLastError());
+    // The system may write the last of the data only now: a failed close is a failed write.
+    if (const DWORD code = file.close()) {
+        throw_io("Bestand kan niet worden gesloten", path, code);
     }
 }
 
@@ -163,10 +197,10 @@ void Win32FileSystem::replace_file(std::u16string_view from, std::u16string_view
 std::uint32_t Win32FileSystem::identify_file(std::u16string_view path, FileIdentity& identity) const {
     // No access rights asked: the file's attributes can be read even while a running program or another
     // writer holds it without sharing.
-    FileHandle file(CreateFileW(win32::wide(path).c_str(), 0,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!file.valid()) {
+    win32::FileHandle file(CreateFileW(win32::wide(path).c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) {
         return GetLastError();
     }
     BY_HANDLE_FILE_INFORMATION information{};
@@ -190,8 +224,8 @@ std::uint32_t Win32FileSystem::delete_at_restart(std::u16string_view path) {
 std::uint32_t Win32FileSystem::list_matching_files(std::u16string_view pattern,
                                                    std::vector<std::u16string>& names) const {
     WIN32_FIND_DATAW found{};
-    FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
-    if (search.get() == INVALID_HANDLE_VALUE) {
+    win32::FindHandle search(FindFirstFileW(win32::wide(pattern).c_str(), &found));
+    if (!search) {
         const DWORD code = GetLastError();
         // Nothing there to list is no failure.
         return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? 0 : code;

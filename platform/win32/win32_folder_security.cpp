@@ -5,11 +5,11 @@
 #include <sddl.h>
 
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "platform/errors.h"
 #include "platform/utf8.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace movra {
@@ -18,10 +18,6 @@ namespace {
 [[noreturn]] void throw_io(const char* what, std::u16string_view path, DWORD code) {
     throw IoError(std::string(what) + ": " + to_utf8(path) + " (code " + std::to_string(code) + ")", code);
 }
-
-struct LocalFreer {
-    void operator()(void* memory) const { LocalFree(memory); }
-};
 
 using SidBuffer = std::array<BYTE, SECURITY_MAX_SID_SIZE>;
 
@@ -91,28 +87,28 @@ class ProtectedDescriptor {
 const std::vector<BYTE>& running_user_sid() {
     static const std::vector<BYTE> sid = [] {
         std::vector<BYTE> result;
-        HANDLE token = nullptr;
-        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        HANDLE opened = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
             return result;
+        const win32::KernelHandle token(opened);
         DWORD size = 0;
-        GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+        GetTokenInformation(token.get(), TokenUser, nullptr, 0, &size);
         std::vector<BYTE> buffer(size);
-        if (size && GetTokenInformation(token, TokenUser, buffer.data(), size, &size)) {
+        if (size && GetTokenInformation(token.get(), TokenUser, buffer.data(), size, &size)) {
             const PSID user = reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid;
             const BYTE* start = static_cast<const BYTE*>(user);
             result.assign(start, start + GetLengthSid(user));
         }
-        CloseHandle(token);
         return result;
     }();
     return sid;
 }
 
 bool is_trusted_installer(PSID sid) {
-    static const std::unique_ptr<void, LocalFreer> trusted_installer = [] {
+    static const win32::LocalMemory<PSID> trusted_installer = [] {
         PSID converted = nullptr;
         ConvertStringSidToSidW(L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464", &converted);
-        return std::unique_ptr<void, LocalFreer>(converted);
+        return win32::LocalMemory<PSID>(converted);
     }();
     return trusted_installer && EqualSid(sid, trusted_installer.get());
 }
@@ -151,7 +147,7 @@ std::wstring protected_folder_sddl() {
         throw IoError("ConvertSecurityDescriptorToStringSecurityDescriptorW (code " +
                           std::to_string(GetLastError()) + ")",
                       GetLastError());
-    const std::unique_ptr<void, LocalFreer> owned(text);
+    const win32::LocalMemory<LPWSTR> owned(text);
     return text;
 }
 
@@ -208,7 +204,7 @@ std::uint32_t Win32FolderSecurity::read_access(std::u16string_view folder, Folde
                                                  OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                                  nullptr, nullptr, nullptr, nullptr, &descriptor))
         return code;
-    const std::unique_ptr<void, LocalFreer> owned(descriptor);
+    const win32::LocalMemory<PSECURITY_DESCRIPTOR> owned(descriptor);
     return win32::describe_access(descriptor, access);
 }
 
@@ -216,8 +212,8 @@ std::uint32_t Win32FolderSecurity::list_folder(std::u16string_view folder,
                                                std::vector<FolderItem>& items) const {
     items.clear();
     WIN32_FIND_DATAW found;
-    const HANDLE find = FindFirstFileW((win32::wide(folder) + L"\\*").c_str(), &found);
-    if (find == INVALID_HANDLE_VALUE)
+    const win32::FindHandle find(FindFirstFileW((win32::wide(folder) + L"\\*").c_str(), &found));
+    if (!find)
         return GetLastError();
     DWORD code = 0;
     do {
@@ -226,9 +222,8 @@ std::uint32_t Win32FolderSecurity::list_folder(std::u16string_view folder,
             continue;
         items.push_back({win32::from_wide(name), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                          (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (FindNextFileW(find, &found));
+    } while (FindNextFileW(find.get(), &found));
     code = GetLastError();
-    FindClose(find);
     return code == ERROR_NO_MORE_FILES ? 0 : code;
 }
 

@@ -53,16 +53,11 @@ std::unique_ptr<RegKey> create_below(HKEY parent, std::u16string_view path, std:
 
 Win32RegKey::Win32RegKey(HKEY key, std::u16string where) : key_(key), where_(std::move(where)) {}
 
-Win32RegKey::~Win32RegKey() {
-    // Nothing useful can be done about a failed close in a destructor; the handle is gone either way.
-    RegCloseKey(key_);
-}
-
 std::optional<std::u16string> Win32RegKey::read_text(std::u16string_view name) const {
     const std::wstring value_name = win32::wide(name);
     DWORD type = 0;
     DWORD size = 0;
-    LSTATUS status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type, nullptr, &size);
+    LSTATUS status = RegQueryValueExW(key_.get(), value_name.c_str(), nullptr, &type, nullptr, &size);
     std::vector<BYTE> data;
     // The value may grow between asking for its size and reading it; ERROR_MORE_DATA then says how much.
     while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
@@ -70,7 +65,7 @@ std::optional<std::u16string> Win32RegKey::read_text(std::u16string_view name) c
             throw RegistryError(invalid_type_message(name), ERROR_INVALID_DATATYPE);
         }
         data.resize(size);
-        status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type, data.data(), &size);
+        status = RegQueryValueExW(key_.get(), value_name.c_str(), nullptr, &type, data.data(), &size);
         if (status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ)) {
             break;
         }
@@ -94,7 +89,7 @@ std::optional<std::u16string> Win32RegKey::read_text(std::u16string_view name) c
 
 void Win32RegKey::set_value(std::u16string_view name, DWORD type, const void* data, DWORD size) {
     const LSTATUS status =
-        RegSetValueExW(key_, win32::wide(name).c_str(), 0, type, static_cast<const BYTE*>(data), size);
+        RegSetValueExW(key_.get(), win32::wide(name).c_str(), 0, type, static_cast<const BYTE*>(data), size);
     if (status != ERROR_SUCCESS) {
         throw RegistryError(failed_to_set_message(name), static_cast<std::uint32_t>(status));
     }
@@ -117,7 +112,7 @@ void Win32RegKey::write_dword(std::u16string_view name, std::uint32_t data) {
 }
 
 std::unique_ptr<RegKey> Win32RegKey::create_subkey(std::u16string_view path) {
-    return create_below(key_, path, join(where_, path));
+    return create_below(key_.get(), path, join(where_, path));
 }
 
 bool Win32Registry::key_opens(RegRoot root, std::u16string_view path) const {
@@ -128,7 +123,7 @@ bool Win32Registry::key_opens(RegRoot root, std::u16string_view path) const {
                       &key) != ERROR_SUCCESS) {
         return false;
     }
-    Win32RegKey owner(key, {});
+    const win32::RegistryKey owner(key);
     return true;
 }
 

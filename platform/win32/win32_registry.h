@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/registry.h"
+#include "platform/win32/unique_handle.h"
 
 namespace movra {
 
@@ -12,7 +13,6 @@ class Win32RegKey : public RegKey {
   public:
     // Takes ownership of `key`. `where` is the full key path, used only to name the key in errors.
     Win32RegKey(HKEY key, std::u16string where);
-    ~Win32RegKey() override;
 
     std::optional<std::u16string> read_text(std::u16string_view name) const override;
     void write_text(std::u16string_view name, std::u16string_view data, RegType type) override;
@@ -22,7 +22,8 @@ class Win32RegKey : public RegKey {
   private:
     void set_value(std::u16string_view name, DWORD type, const void* data, DWORD size);
 
-    HKEY key_;
+    // A failed close in the destructor cannot be reported, and the handle is gone either way.
+    win32::RegistryKey key_;
     std::u16string where_;
 };
 

@@ -4,10 +4,10 @@
 #include <windows.h>
 
 #include <climits>
-#include <memory>
 #include <string>
 
 #include "platform/errors.h"
+#include "platform/win32/unique_handle.h"
 #include "platform/win32/wide.h"
 
 namespace movra {
@@ -54,7 +54,7 @@ bool Win32System::is_admin() const {
                                   0, 0, 0, 0, 0, &sid)) {
         return false;
     }
-    const std::unique_ptr<void, decltype(&FreeSid)> administrators(sid, &FreeSid);
+    const win32::AllocatedSid administrators(sid);
     BOOL member = FALSE;
     return CheckTokenMembership(nullptr, administrators.get(), &member) && member;
 }

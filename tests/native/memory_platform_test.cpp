@@ -1,8 +1,12 @@
 // The in-memory file system must behave as Windows does where the core relies on it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/errors.h"
 #include "platform/fake/memory_files.h"
+#include "platform/utf8.h"
 
 namespace movra {
 namespace {
@@ -28,6 +32,82 @@ TEST(MemoryFiles, CreateFolderNeedsItsParent) {
     }
     files.create_folder(u"C:\\a\\");
     EXPECT_TRUE(files.folder_exists(u"c:\\A"));
+}
+
+TEST(MemoryFiles, ListsTheFoldersDirectlyInsideAFolder) {
+    MemoryFileSystem files;
+    files.add_folder(u"C:\\start\\a");
+    files.add_folder(u"C:\\start\\b\\c");
+    files.add_file(u"C:\\start\\file.txt");
+    std::vector<std::u16string> names = files.list_folders(u"c:/START/");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"A", u"B"}));
+    EXPECT_EQ(files.list_folders(u"C:\\"), std::vector<std::u16string>{u"START"});
+    EXPECT_TRUE(files.list_folders(u"C:\\start\\a").empty());
+}
+
+TEST(MemoryFiles, ListingWhatIsNoFolderThrowsTheSystemCode) {
+    MemoryFileSystem files;
+    files.add_file(u"C:\\start\\file.txt");
+    files.add_folder(u"C:\\locked");
+    files.fault = [](FileOp op, std::u16string_view path) {
+        return op == FileOp::list_folders && path == u"C:\\locked" ? status::access_denied : 0u;
+    };
+    struct Case {
+        const char16_t* folder;
+        std::uint32_t code;
+    };
+    for (const Case& c : {Case{u"C:\\missing", status::path_not_found},
+                          Case{u"C:\\start\\file.txt", status::directory_name_invalid},
+                          Case{u"C:\\locked", status::access_denied}}) {
+        try {
+            files.list_folders(c.folder);
+            ADD_FAILURE() << "listed " << to_utf8(c.folder);
+        } catch (const IoError& error) {
+            EXPECT_EQ(error.code(), c.code) << to_utf8(c.folder);
+        }
+    }
+}
+
+// The same cases as Win32Files.FullPathsResolveDotsAndSeparators, so that the fake reads paths as Windows
+// does.
+TEST(MemoryFiles, FullPathsResolveDotsAndSeparators) {
+    MemoryFileSystem files;
+    struct Case {
+        const char16_t* path;
+        const char16_t* full;
+    };
+    const Case cases[] = {
+        {u"C:\\a\\b", u"C:\\a\\b"},
+        {u"C:/a/./b/", u"C:\\a\\b\\"},
+        {u"C:\\a\\..\\..\\b", u"C:\\b"},
+        {u"C:\\a\\\\b", u"C:\\a\\b"},
+        {u"C:\\", u"C:\\"},
+        {u"C:\\a\\..", u"C:\\"},
+        {u"\\\\server\\share\\a\\..\\..\\b", u"\\\\server\\share\\b"},
+    };
+    for (const Case& c : cases) {
+        std::u16string full;
+        EXPECT_EQ(files.full_path(c.path, full), 0u) << to_utf8(c.path);
+        EXPECT_EQ(full, c.full) << to_utf8(c.path);
+    }
+    std::u16string full;
+    EXPECT_EQ(files.full_path(u"", full), status::invalid_name);
+}
+
+TEST(MemoryFiles, DrivesAreCAndWhatTheTestAdds) {
+    MemoryFileSystem files;
+    EXPECT_EQ(files.drives(), (std::vector<Drive>{{u"C:\\", true}}));
+    files.add_drive(u"a:\\", false);
+    EXPECT_EQ(files.drives(), (std::vector<Drive>{{u"C:\\", true}, {u"A:\\", false}}));
+    EXPECT_TRUE(files.folder_exists(u"A:\\"));
+    files.fault = [](FileOp op, std::u16string_view) { return op == FileOp::drives ? 21u : 0u; };
+    try {
+        files.drives();
+        ADD_FAILURE() << "no failure";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), 21u);
+    }
 }
 
 TEST(MemoryFiles, CopyNeverOverwrites) {

@@ -2,6 +2,7 @@
 // the core and its error texts rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -106,6 +107,56 @@ TEST_F(Win32Files, TellsFilesFromFolders) {
         EXPECT_EQ(files.folder_exists(at(c.name)), c.folder);
         EXPECT_EQ(files.file_exists(at(c.name)), c.file);
     }
+}
+
+TEST_F(Win32Files, ListsVisibleSubfoldersOnly) {
+    for (const char16_t* name : {u"beta", u"Alpha", u"hidden", u"Alpha\\deeper"})
+        ASSERT_TRUE(CreateDirectoryW(wide(at(name)).c_str(), nullptr)) << GetLastError();
+    ASSERT_TRUE(SetFileAttributesW(wide(at(u"hidden")).c_str(), FILE_ATTRIBUTE_HIDDEN)) << GetLastError();
+    put(u"file.txt", "x");
+    std::vector<std::u16string> names = files.list_folders(folder);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"Alpha", u"beta"}));
+    EXPECT_EQ(files.list_folders(at(u"Alpha\\")), std::vector<std::u16string>{u"deeper"});
+    EXPECT_TRUE(files.list_folders(at(u"beta")).empty());
+    try {
+        files.list_folders(at(u"missing"));
+        ADD_FAILURE() << "a missing folder was listed";
+    } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+    }
+}
+
+TEST_F(Win32Files, FullPathsResolveDotsAndSeparators) {
+    struct Case {
+        const char16_t* path;
+        const char16_t* full;
+    };
+    const Case cases[] = {
+        {u"C:\\a\\b", u"C:\\a\\b"},
+        {u"C:/a/./b/", u"C:\\a\\b\\"},
+        {u"C:\\a\\..\\..\\b", u"C:\\b"},
+        {u"C:\\a\\\\b", u"C:\\a\\b"},
+        {u"C:\\", u"C:\\"},
+        {u"C:\\a\\..", u"C:\\"},
+        {u"\\\\server\\share\\a\\..\\..\\b", u"\\\\server\\share\\b"},
+    };
+    for (const Case& c : cases) {
+        std::u16string full;
+        EXPECT_EQ(files.full_path(c.path, full), 0u) << to_utf8(c.path);
+        EXPECT_EQ(full, c.full) << to_utf8(c.path);
+    }
+}
+
+TEST_F(Win32Files, DrivesIncludeTheFixedDiskC) {
+    const std::vector<Drive> drives = files.drives();
+    const auto c =
+        std::find_if(drives.begin(), drives.end(), [](const Drive& d) { return d.root == u"C:\\"; });
+    ASSERT_NE(c, drives.end());
+    EXPECT_TRUE(c->fixed);
+    for (const Drive& drive : drives)
+        EXPECT_TRUE(drive.root.size() == 3 && drive.root[1] == u':' && drive.root[2] == u'\\')
+            << to_utf8(drive.root);
 }
 
 TEST_F(Win32Files, CreateFolderMakesOneLevelAndOtherwiseThrowsTheSystemCode) {

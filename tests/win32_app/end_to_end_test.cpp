@@ -212,9 +212,7 @@ TEST_F(EndToEnd, InstallThenEditAndTheLinkApplicationReadsTheData) {
     EXPECT_NE(GetFileAttributesW((program_folder + L"install\\Movra_praktijkgegevens.exe").c_str()),
               INVALID_FILE_ATTRIBUTES);
     WIN32_FIND_DATAW found;
-    HANDLE logs = FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found);
-    ASSERT_NE(logs, INVALID_HANDLE_VALUE);
-    FindClose(logs);
+    ASSERT_TRUE(test::OwnedFind(FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found)));
     const std::wstring log = rich_text_of(test::read_raw(program_folder + L"install\\" + found.cFileName));
     EXPECT_EQ(log.substr(0, log.find(L'\n')), L"   Koppelapplicatie Zorvex - Movra");
     EXPECT_NE(log.find(L"\n" + std::wstring(169, L'_') + L"\n"), std::wstring::npos);
@@ -378,10 +376,8 @@ TEST_F(EndToEnd, ReinstallFromTheProgramFolderKeepsAndRegistersTheLinkApplicatio
     EXPECT_EQ(test::read_raw(program_folder + L"install\\Movra_praktijkgegevens.exe"),
               test::read_raw(program_folder + L"Movra_praktijkgegevens.exe"));
     WIN32_FIND_DATAW found;
-    HANDLE temporary = FindFirstFileW((program_folder + L"*.new").c_str(), &found);
-    EXPECT_EQ(temporary, INVALID_HANDLE_VALUE) << "temporary file left";
-    if (temporary != INVALID_HANDLE_VALUE)
-        FindClose(temporary);
+    EXPECT_FALSE(test::OwnedFind(FindFirstFileW((program_folder + L"*.new").c_str(), &found)))
+        << "temporary file left";
     const auto keys = query_registry(L"HKEY_CURRENT_USER\\" + plugin_key);
     const std::string top = "HKEY_CURRENT_USER\\" + to_utf8(win32::from_wide(plugin_key));
     ASSERT_TRUE(keys.count(top));
@@ -443,9 +439,9 @@ std::string contents_or_nothing(const std::wstring& path) {
 // that closes it.
 std::wstring newest_log(const std::wstring& folder) {
     WIN32_FIND_DATAW found;
-    HANDLE logs = FindFirstFileW((folder + L"install\\install*.log").c_str(), &found);
-    EXPECT_NE(logs, INVALID_HANDLE_VALUE);
-    if (logs == INVALID_HANDLE_VALUE)
+    const test::OwnedFind logs(FindFirstFileW((folder + L"install\\install*.log").c_str(), &found));
+    EXPECT_TRUE(logs);
+    if (!logs)
         return {};
     std::wstring newest;
     FILETIME newest_time{};
@@ -454,8 +450,7 @@ std::wstring newest_log(const std::wstring& folder) {
             newest = found.cFileName;
             newest_time = found.ftLastWriteTime;
         }
-    } while (FindNextFileW(logs, &found));
-    FindClose(logs);
+    } while (FindNextFileW(logs.get(), &found));
     std::wstring log = rich_text_of(test::read_raw(folder + L"install\\" + newest));
     while (!log.empty() && log.back() == L'\n')
         log.pop_back();

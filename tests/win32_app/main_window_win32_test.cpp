@@ -34,7 +34,7 @@ class MainWindowWin32 : public ::testing::Test {
     Win32FileSystem& files = machine.files;
     Win32System& system = machine.system;
     Platform& platform = machine.platform;
-    ui::Win32Dialogs dialogs;
+    ui::Win32Dialogs dialogs{machine.files};
     ui::Application application{dialogs};
 
     void SetUp() override {

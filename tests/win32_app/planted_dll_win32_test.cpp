@@ -73,11 +73,10 @@ class PlantedDll : public ::testing::Test {
 
     void SetUp() override {
         CoInitialize(nullptr);
-        HKEY host;
+        test::OwnedKey host;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Halvern\\ZorVEX", 0, nullptr, 0, KEY_WRITE,
-                                  nullptr, &host, nullptr),
+                                  nullptr, test::out(host), nullptr),
                   ERROR_SUCCESS);
-        RegCloseKey(host);
         // A folder of its own under C:\ (the prefix's Downloads is the machine's home folder).
         folder = L"C:\\downloads_" + test::unique_name() + L"\\";
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr)) << GetLastError();

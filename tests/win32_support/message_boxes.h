@@ -34,10 +34,6 @@ inline ShownBox read_box(HWND box) {
     return shown;
 }
 
-struct HookTraits {
-    static void close(HHOOK hook) { expect_call(UnhookWindowsHookEx(hook), "UnhookWindowsHookEx"); }
-};
-
 // Answers the message boxes that the constructing thread shows, with IDOK unless told otherwise, and
 // remembers what each showed. Boxes nobody expected are answered too, so that a stray error message fails
 // a test instead of hanging it. The folder choosers are dialogs too, but the tests drive those
@@ -107,7 +103,7 @@ class MessageBoxHook {
     }
 
     static inline thread_local MessageBoxHook* current_ = nullptr;
-    ui::win32::UniqueHandle<HHOOK, HookTraits> hook_;
+    OwnedHook hook_;
     std::set<HWND> answered_;            // this thread only
     std::vector<std::string> failures_;  // this thread only
     std::mutex mutex_;

@@ -98,12 +98,12 @@ inline Color color_of(COLORREF pixel) {
 inline std::vector<Color> caption_pixels(HFONT font, const std::wstring& caption, int width, int height,
                                          Color text, Color background) {
     const ScreenDc screen;
-    const ui::win32::MemoryDc dc(check(CreateCompatibleDC(screen.get()), "CreateCompatibleDC"));
-    const ui::win32::BitmapHandle bitmap(
+    const Owned<HDC, win32::DcTraits> dc(check(CreateCompatibleDC(screen.get()), "CreateCompatibleDC"));
+    const Owned<HBITMAP, win32::GdiTraits<HBITMAP>> bitmap(
         check(CreateCompatibleBitmap(screen.get(), width, height), "CreateCompatibleBitmap"));
     const Selected bitmap_selected(dc.get(), bitmap.get());
     const Selected font_selected(dc.get(), font);
-    const ui::win32::BrushHandle brush(
+    const Owned<HBRUSH, win32::GdiTraits<HBRUSH>> brush(
         check(CreateSolidBrush(RGB(background.red, background.green, background.blue)), "CreateSolidBrush"));
     RECT box{0, 0, width, height};
     check(FillRect(dc.get(), &box, brush.get()), "FillRect");

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "widgets/win32/handles.h"
+#include "platform/win32/unique_handle.h"
 
 namespace movra::test {
 
@@ -49,23 +49,24 @@ inline void expect_call(bool succeeded, std::string_view call) {
         ADD_FAILURE() << call << " failed, error " << GetLastError();
 }
 
-struct KernelHandleTraits {
-    static void close(HANDLE handle) { expect_call(CloseHandle(handle), "CloseHandle"); }
-};
-struct FindHandleTraits {
-    static void close(HANDLE handle) { expect_call(FindClose(handle), "FindClose"); }
-};
-struct KeyTraits {
-    static void close(HKEY key) {
-        const LSTATUS status = RegCloseKey(key);
-        if (status != ERROR_SUCCESS)
-            ADD_FAILURE() << "RegCloseKey failed, error " << status;
+// A handle the tests own gives itself back checked: a close that fails is a test failure, since nothing
+// else would notice it.
+template <typename Traits>
+struct CheckedClose : Traits {
+    static DWORD close(auto handle) {
+        const DWORD code = Traits::close(handle);
+        if (code != 0)
+            ADD_FAILURE() << Traits::call << " failed, error " << code;
+        return code;
     }
 };
 
-using OwnedHandle = ui::win32::UniqueHandle<HANDLE, KernelHandleTraits>;
-using OwnedFind = ui::win32::UniqueHandle<HANDLE, FindHandleTraits>;
-using OwnedKey = ui::win32::UniqueHandle<HKEY, KeyTraits>;
+template <typename Handle, typename Traits>
+using Owned = win32::UniqueHandle<Handle, CheckedClose<Traits>>;
+using OwnedHandle = Owned<HANDLE, win32::KernelTraits>;
+using OwnedFind = Owned<HANDLE, win32::FindTraits>;
+using OwnedKey = Owned<HKEY, win32::KeyTraits>;
+using OwnedHook = Owned<HHOOK, win32::HookTraits>;
 
 // The calls that open files and searches give INVALID_HANDLE_VALUE on failure; their owners hold null.
 inline HANDLE opened(HANDLE handle) {
@@ -76,7 +77,7 @@ inline HANDLE opened(HANDLE handle) {
 template <typename Handle, typename Traits>
 class Receiver {
   public:
-    explicit Receiver(ui::win32::UniqueHandle<Handle, Traits>& owner) : owner_(owner) {}
+    explicit Receiver(win32::UniqueHandle<Handle, Traits>& owner) : owner_(owner) {}
     ~Receiver() {
         if (received_)
             owner_.reset(received_);
@@ -86,12 +87,12 @@ class Receiver {
     operator Handle*() { return &received_; }
 
   private:
-    ui::win32::UniqueHandle<Handle, Traits>& owner_;
+    win32::UniqueHandle<Handle, Traits>& owner_;
     Handle received_ = nullptr;
 };
 
 template <typename Handle, typename Traits>
-Receiver<Handle, Traits> out(ui::win32::UniqueHandle<Handle, Traits>& owner) {
+Receiver<Handle, Traits> out(win32::UniqueHandle<Handle, Traits>& owner) {
     owner.reset();
     return Receiver<Handle, Traits>(owner);
 }

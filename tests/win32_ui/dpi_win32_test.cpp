@@ -17,6 +17,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/win32/win32_files.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
 #include "tests/win32_support/screenshots.h"
@@ -114,7 +115,8 @@ void PrintTo(const NativeState& state, std::ostream* out) {
 class Win32Dpi : public ::testing::Test {
   protected:
     MessageBoxHook boxes;
-    Win32Dialogs dialogs;
+    movra::Win32FileSystem files;
+    Win32Dialogs dialogs{files};
     Application application{dialogs};
     DpiForm form;
 

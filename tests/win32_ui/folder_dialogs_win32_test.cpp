@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/win32/win32_files.h"
 #include "tests/win32_support/folder_dialog_driver.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
@@ -72,7 +73,8 @@ std::vector<std::wstring> button_texts(HWND dialog) {
 class FolderDialogs : public ::testing::Test {
   protected:
     MessageBoxHook boxes;
-    Win32Dialogs dialogs;
+    movra::Win32FileSystem files;
+    Win32Dialogs dialogs{files};
     Application application{dialogs};
     Form main{"Main"};
     // A tree of its own for each run of the test program: start\a, start\b\c and a file.
@@ -81,10 +83,9 @@ class FolderDialogs : public ::testing::Test {
     void SetUp() override {
         for (const wchar_t* folder : {L"", L"\\start", L"\\start\\a", L"\\start\\b", L"\\start\\b\\c"})
             CreateDirectoryW((base + folder).c_str(), nullptr);
-        HANDLE file =
-            CreateFileW((base + L"\\file.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        CloseHandle(file);
+        const OwnedHandle file(check(opened(CreateFileW((base + L"\\file.txt").c_str(), GENERIC_WRITE, 0,
+                                                        nullptr, CREATE_ALWAYS, 0, nullptr)),
+                                     "CreateFileW"));
         main.set_text(u"Hoofdvenster");
         main.set_client_size(500, 300);
         main.show();

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/win32_files.h"
 #include "tests/screenshot/screenshot.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/screen.h"
@@ -121,7 +122,8 @@ struct TestForm : Form {
 class Win32Widgets : public ::testing::Test {
   protected:
     MessageBoxHook boxes;
-    Win32Dialogs dialogs;
+    movra::Win32FileSystem files;
+    Win32Dialogs dialogs{files};
     Application application{dialogs};
     TestForm form;
 

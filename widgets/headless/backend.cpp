@@ -3,6 +3,7 @@
 #include "widgets/backend.h"
 
 #include "widgets/application.h"
+#include "widgets/form.h"
 
 namespace movra::ui::backend {
 

@@ -6,7 +6,11 @@
 #include <exception>
 #include <vector>
 
+#include "platform/errors.h"
+#include "platform/win32/unique_handle.h"
+#include "platform/win32/wide.h"
 #include "widgets/win32/folder_dialogs.h"
+#include "widgets/win32/fonts.h"
 #include "widgets/win32/handles.h"
 
 namespace movra::ui::win32 {
@@ -167,18 +171,11 @@ std::wstring parent_of(const std::wstring& folder) {
                : parent;
 }
 
-DWORD attributes_of(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str());
-}
+using movra::win32::from_wide;
+using movra::win32::wide;
 
-bool folder_exists(const std::wstring& path) {
-    const DWORD attributes = attributes_of(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool file_exists(const std::wstring& path) {
-    const DWORD attributes = attributes_of(path);
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+bool folder_exists(const FileSystem& files, const std::wstring& path) {
+    return files.folder_exists(from_wide(path));
 }
 
 // A failure that the user can mend in the dialog: shown there, and the dialog stays.
@@ -191,8 +188,8 @@ std::wstring system_message(DWORD code) {
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
         code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    const movra::win32::LocalMemory<wchar_t*> owned(buffer);
     std::wstring message = length ? std::wstring(buffer, length) : std::wstring();
-    LocalFree(buffer);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
         message.pop_back();
     const std::wstring code_text = L"(Windows-fout " + std::to_wstring(code) + L")";
@@ -201,98 +198,65 @@ std::wstring system_message(DWORD code) {
 
 // The full form of what the user typed, read from the folder being looked at when it is relative:
 // "..", "." and forward slashes resolved, no trailing separator.
-std::wstring full_path(std::wstring typed, const std::wstring& browsed) {
+std::wstring full_path(const FileSystem& files, std::wstring typed, const std::wstring& browsed) {
     if (typed.size() == 2 && typed[1] == L':')
         typed += L'\\';  // "C:" alone would be the current folder of drive C, not the drive
     const std::wstring path =
         is_absolute(typed) || is_separator(typed.front()) ? typed : join(browsed, typed);
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (!needed)
-        throw UserFacingError{L"\"" + typed + L"\" is geen geldige mapnaam.\r\n" +
-                              system_message(GetLastError())};
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (!length || length >= needed)
-        throw UserFacingError{L"\"" + typed + L"\" is geen geldige mapnaam.\r\n" +
-                              system_message(GetLastError())};
-    full.resize(length);
-    return without_trailing_separator(full);
+    std::u16string full;
+    if (const std::uint32_t code = files.full_path(from_wide(path), full))
+        throw UserFacingError{L"\"" + typed + L"\" is geen geldige mapnaam.\r\n" + system_message(code)};
+    return without_trailing_separator(wide(full));
 }
 
 // Makes the folder with every missing folder above it, from the top down. A folder that appears meanwhile
 // is no failure; anything else stops at the level that failed, and says so.
-void create_folder_path(const std::wstring& folder) {
+void create_folder_path(FileSystem& files, const std::wstring& folder) {
     std::vector<std::wstring> missing;
-    for (std::wstring level = folder; !folder_exists(level); level = parent_of(level)) {
+    for (std::wstring level = folder; !folder_exists(files, level); level = parent_of(level)) {
         missing.push_back(level);
         if (parent_of(level) == level)
             break;
     }
     for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
-        if (CreateDirectoryW(level->c_str(), nullptr))
-            continue;
-        const DWORD code = GetLastError();
-        if (code == ERROR_ALREADY_EXISTS && folder_exists(*level))
-            continue;
-        throw UserFacingError{L"De map \"" + *level + L"\" kan niet worden aangemaakt.\r\n" +
-                              system_message(code)};
+        try {
+            files.create_folder(from_wide(*level));
+        } catch (const IoError& error) {
+            if (error.code() == ERROR_ALREADY_EXISTS && folder_exists(files, *level))
+                continue;
+            throw UserFacingError{L"De map \"" + *level + L"\" kan niet worden aangemaakt.\r\n" +
+                                  system_message(error.code())};
+        }
     }
-    if (!folder_exists(folder))
+    if (!folder_exists(files, folder))
         throw UserFacingError{L"De map \"" + folder + L"\" is niet aangemaakt.\r\n" +
                               system_message(ERROR_PATH_NOT_FOUND)};
 }
 
 // The subfolders of `folder`, sorted as Explorer sorts them (letter case ignored); hidden ones left out.
-std::vector<std::wstring> subfolders_of(const std::wstring& folder) {
+std::vector<std::wstring> subfolders_of(const FileSystem& files, const std::wstring& folder) {
     std::vector<std::wstring> names;
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(join(folder, L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        const DWORD code = GetLastError();
-        if (code == ERROR_FILE_NOT_FOUND || code == ERROR_NO_MORE_FILES)
-            return names;
+    try {
+        for (const std::u16string& name : files.list_folders(from_wide(folder)))
+            names.push_back(wide(name));
+    } catch (const IoError& error) {
         throw UserFacingError{L"De map \"" + folder + L"\" kan niet worden gelezen.\r\n" +
-                              system_message(code)};
+                              system_message(error.code())};
     }
-    DWORD code = ERROR_SUCCESS;
-    do {
-        const std::wstring name = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) && name != L"." && name != L"..")
-            names.push_back(name);
-        if (!FindNextFileW(search, &found))
-            code = GetLastError();
-    } while (code == ERROR_SUCCESS);
-    if (!FindClose(search) && code == ERROR_NO_MORE_FILES)
-        code = GetLastError();
-    if (code != ERROR_NO_MORE_FILES)
-        throw UserFacingError{L"De map \"" + folder + L"\" kan niet worden gelezen.\r\n" +
-                              system_message(code)};
     std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
         return lstrcmpiW(a.c_str(), b.c_str()) < 0;
     });
     return names;
 }
 
-std::vector<std::wstring> drive_roots() {
-    const DWORD needed = check(GetLogicalDriveStringsW(0, nullptr), "GetLogicalDriveStringsW");
-    std::wstring buffer(needed, L'\0');
-    const DWORD length = check(GetLogicalDriveStringsW(needed, buffer.data()), "GetLogicalDriveStringsW");
-    std::vector<std::wstring> roots;
-    for (std::size_t at = 0; at < length && buffer[at];) {
-        const std::size_t end = buffer.find(L'\0', at);
-        roots.push_back(buffer.substr(at, end - at));
-        at = end + 1;
-    }
-    return roots;
-}
-
 // The dialog ----------------------------------------------------------------------------------------
 
 class DirectoryDialog {
   public:
-    DirectoryDialog(const std::wstring& start, const std::wstring& box_title)
-        : start_(start.empty() ? start : without_trailing_separator(start)), box_title_(box_title) {}
+    DirectoryDialog(FileSystem& files, const std::wstring& start, const std::wstring& box_title)
+        : files_(files),
+          start_(start.empty() ? start : without_trailing_separator(start)),
+          box_title_(box_title) {}
 
     std::optional<std::wstring> run(HWND owner) {
         const DialogTemplate layout = directory_template();
@@ -394,9 +358,9 @@ class DirectoryDialog {
     void initialize() {
         fill_drives();
         std::wstring folder = start_;
-        while (!folder.empty() && !folder_exists(folder) && parent_of(folder) != folder)
+        while (!folder.empty() && !folder_exists(files_, folder) && parent_of(folder) != folder)
             folder = parent_of(folder);
-        if (folder.empty() || !folder_exists(folder))
+        if (folder.empty() || !folder_exists(files_, folder))
             folder = first_drive();
         try {
             look_into(folder);
@@ -435,7 +399,12 @@ class DirectoryDialog {
     }
 
     void fill_drives() {
-        drives_ = drive_roots();
+        drives_.clear();
+        fixed_drives_.clear();
+        for (const Drive& drive : files_.drives()) {
+            drives_.push_back(wide(drive.root));
+            fixed_drives_.push_back(drive.fixed);
+        }
         HWND list = item(drives_id);
         for (const std::wstring& root : drives_)
             if (SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(root.substr(0, 2).c_str())) < 0)
@@ -444,16 +413,16 @@ class DirectoryDialog {
 
     // Where to look when the start names no drive there is: the first fixed drive, else the first drive.
     std::wstring first_drive() const {
-        for (const std::wstring& root : drives_)
-            if (GetDriveTypeW(root.c_str()) == DRIVE_FIXED)
-                return root;
+        for (std::size_t i = 0; i < drives_.size(); ++i)
+            if (fixed_drives_[i])
+                return drives_[i];
         return drives_.empty() ? L"C:\\" : drives_.front();
     }
 
     // Lists the folder's subfolders and shows where the list is; the previous folder stays when the new
     // one cannot be read.
     void look_into(const std::wstring& folder) {
-        const std::vector<std::wstring> names = subfolders_of(folder);
+        const std::vector<std::wstring> names = subfolders_of(files_, folder);
         browsed_ = folder;
         HWND list = item(folders_id);
         SendMessageW(list, WM_SETREDRAW, FALSE, 0);
@@ -527,14 +496,14 @@ class DirectoryDialog {
             return focus_name();
         }
         try {
-            const std::wstring folder = full_path(typed, browsed_);
-            if (file_exists(folder))
+            const std::wstring folder = full_path(files_, typed, browsed_);
+            if (files_.file_exists(from_wide(folder)))
                 throw UserFacingError{L"\"" + folder +
                                       L"\" is een bestand en geen map. Kies een andere naam."};
-            if (!folder_exists(folder)) {
+            if (!folder_exists(files_, folder)) {
                 if (!ask(L"De map \"" + folder + L"\" bestaat nog niet.\r\nWilt u deze map aanmaken?"))
                     return focus_name();
-                create_folder_path(folder);
+                create_folder_path(files_, folder);
             }
             chosen_ = folder;
             check(EndDialog(dialog_, IDOK), "EndDialog");
@@ -562,21 +531,23 @@ class DirectoryDialog {
                      "MessageBoxW") == IDYES;
     }
 
+    FileSystem& files_;
     const std::wstring start_;
     const std::wstring box_title_;
     HWND dialog_ = nullptr;
     std::wstring browsed_;
     std::vector<std::wstring> entries_;  // the full path behind each line of the folder list
     std::vector<std::wstring> drives_;   // "C:\", in the order of the drive list
+    std::vector<bool> fixed_drives_;     // beside drives_: a fixed disk
     std::wstring chosen_;
     std::exception_ptr error_;
 };
 
 }  // namespace
 
-std::optional<std::wstring> select_directory(HWND owner, const std::wstring& start,
+std::optional<std::wstring> select_directory(HWND owner, FileSystem& files, const std::wstring& start,
                                              const std::wstring& box_title) {
-    return DirectoryDialog(start, box_title).run(owner);
+    return DirectoryDialog(files, start, box_title).run(owner);
 }
 
 }  // namespace movra::ui::win32

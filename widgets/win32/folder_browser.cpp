@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
-#include <memory>
 
 #include "widgets/win32/folder_dialogs.h"
 #include "widgets/win32/handles.h"
@@ -46,10 +45,7 @@ class ComScope {
     bool initialized_ = false;
 };
 
-struct PidlFree {
-    void operator()(ITEMIDLIST* pidl) const { CoTaskMemFree(pidl); }
-};
-using Pidl = std::unique_ptr<ITEMIDLIST, PidlFree>;
+using Pidl = movra::win32::CoTaskMemory<PIDLIST_ABSOLUTE>;
 
 Pidl pidl_of(const std::wstring& path) {
     PIDLIST_ABSOLUTE pidl = nullptr;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/files.h"
 #include "widgets/application.h"
 
 namespace movra::ui::win32 {
@@ -22,8 +23,8 @@ inline constexpr wchar_t cancel[] = L"Annuleren";
 
 // Modal to `owner`; starts at `start` and answers the chosen folder, which exists when it is answered,
 // without a trailing separator (a drive's root keeps its own). Nothing on Cancel. Its message boxes carry
-// `box_title`.
-std::optional<std::wstring> select_directory(HWND owner, const std::wstring& start,
+// `box_title`. It lists, checks and makes folders through `files`.
+std::optional<std::wstring> select_directory(HWND owner, FileSystem& files, const std::wstring& start,
                                              const std::wstring& box_title);
 
 // SHBrowseForFolderW owned by `owner` and centred on its monitor; the full path of the chosen folder, or

@@ -1,15 +1,15 @@
 #pragma once
-// Owners for the window system's handles, and the error that a failed call raises. Each handle has
-// exactly one owner: the types move but never copy.
+// The window system's handles, owned as every handle is (platform/win32/unique_handle.h), scoped device
+// context uses, and the error that a failed call raises.
 #include <windows.h>
 
 #include <string>
 #include <utility>
 
 #include "platform/errors.h"
+#include "platform/win32/unique_handle.h"
 #include "widgets/palette.h"
 #include "widgets/widget.h"
-#include "widgets/win32/dpi.h"
 
 namespace movra::ui::win32 {
 
@@ -28,57 +28,12 @@ T check(T result, const char* call) {
     return result;
 }
 
-template <typename Handle, typename Traits>
-class UniqueHandle {
-  public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(Handle handle) : handle_(handle) {}
-    ~UniqueHandle() { reset(); }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-    UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-        if (this != &other) {
-            reset();
-            handle_ = std::exchange(other.handle_, nullptr);
-        }
-        return *this;
-    }
-
-    Handle get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-    void reset(Handle handle = nullptr) {
-        if (handle_)
-            Traits::close(handle_);
-        handle_ = handle;
-    }
-    // Forgets a handle that the system has already destroyed.
-    Handle release() { return std::exchange(handle_, nullptr); }
-
-  private:
-    Handle handle_ = nullptr;
-};
-
-struct WindowTraits {
-    // Peers forget the windows the system destroys along with a parent, but a tooltip may have gone with
-    // its owner form already.
-    static void close(HWND window) {
-        if (IsWindow(window))
-            DestroyWindow(window);
-    }
-};
-struct GdiTraits {
-    static void close(HGDIOBJ object) { DeleteObject(object); }
-};
-struct DcTraits {
-    static void close(HDC dc) { DeleteDC(dc); }
-};
-
-using Window = UniqueHandle<HWND, WindowTraits>;
-using FontHandle = UniqueHandle<HFONT, GdiTraits>;
-using BrushHandle = UniqueHandle<HBRUSH, GdiTraits>;
-using BitmapHandle = UniqueHandle<HBITMAP, GdiTraits>;
-using MemoryDc = UniqueHandle<HDC, DcTraits>;
+using movra::win32::BitmapHandle;
+using movra::win32::BrushHandle;
+using movra::win32::FontHandle;
+using movra::win32::MemoryDc;
+using movra::win32::UniqueHandle;
+using movra::win32::Window;
 
 // A window's device context from GetDC, given back with ReleaseDC.
 class WindowDc {
@@ -135,11 +90,6 @@ void set_focus(HWND window);
 inline COLORREF colorref(Color color) {
     return RGB(color.red, color.green, color.blue);
 }
-// The font at a window's DPI: the widget's height is in pixels at 96 DPI.
-FontHandle create_font(const Font& font, Dpi dpi, bool bold_override = false);
-// The same font, shared by every window that draws in it, whatever DPI asked: the height at the DPI is
-// the key. The cache owns it for the program's life, so that no window can outlive its font.
-HFONT shared_font(const Font& font, Dpi dpi, bool bold_override = false);
 BrushHandle create_brush(Color color);
 // The system's colour of that kind, for the palette in high contrast.
 Color system_color(SystemColor which);

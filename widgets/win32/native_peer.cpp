@@ -27,45 +27,6 @@ UINT_PTR next_child_id() {
     return ++id;
 }
 
-// Each of our windows and its peer, kept in the process: Wine answers GetPropW and the common controls'
-// subclass lookups with a round trip to its server, on every message. `peer` is null once the peer has
-// let go of a window that still carries our procedure; `control_proc` is the system control's own.
-struct Hook {
-    NativePeer* peer;
-    WNDPROC control_proc;
-};
-
-class Hooks {
-  public:
-    Hook* find(HWND window) {
-        for (auto& [hooked, hook] : all_)
-            if (hooked == window)
-                return &hook;
-        return nullptr;
-    }
-    void set(HWND window, Hook hook) {
-        if (Hook* existing = find(window))
-            *existing = hook;
-        else
-            all_.emplace_back(window, hook);
-    }
-    void erase(HWND window) {
-        std::erase_if(all_, [window](const auto& entry) { return entry.first == window; });
-    }
-
-  private:
-    // A program's few dozen windows: searching them one by one is as quick as hashing, and smaller.
-    std::vector<std::pair<HWND, Hook>> all_;
-};
-
-Hooks& hooks() {
-    static Hooks all;
-    return all;
-}
-
-int layout_batches = 0;
-std::vector<HWND> forms_to_repaint;  // not owned
-
 }  // namespace
 
 HWND native_window(const Widget& widget) {
@@ -139,110 +100,6 @@ void destroy_peers(Widget& widget) {
     widget.detach_peer();
 }
 
-// --- LayoutBatch ---
-
-LayoutBatch::LayoutBatch() {
-    ++layout_batches;
-}
-
-LayoutBatch::~LayoutBatch() {
-    close();
-}
-
-std::vector<HWND> LayoutBatch::close() {
-    std::vector<HWND> forms;
-    if (!std::exchange(open_, false) || --layout_batches > 0)
-        return forms;
-    forms.swap(forms_to_repaint);
-    return forms;
-}
-
-// A failed repaint is as much an error as a failed move, and reported the same way: by throwing.
-void LayoutBatch::flush() {
-    for (HWND form : close())
-        if (IsWindow(form))
-            check(RedrawWindow(form, nullptr, nullptr,
-                               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN),
-                  "RedrawWindow");
-}
-
-bool LayoutBatch::active() {
-    return layout_batches > 0;
-}
-
-void LayoutBatch::moved(HWND window) {
-    HWND form = GetAncestor(window, GA_ROOT);
-    if (form && std::find(forms_to_repaint.begin(), forms_to_repaint.end(), form) == forms_to_repaint.end())
-        forms_to_repaint.push_back(form);
-}
-
-// --- FormTooltips ---
-
-FormTooltips::FormTooltips(HWND form, Dpi dpi) {
-    window_.reset(check(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
-                                        WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
-                                        CW_USEDEFAULT, CW_USEDEFAULT, form, nullptr, instance(), nullptr),
-                        "CreateWindowExW(tooltip)"));
-    rescale(dpi);
-}
-
-TTTOOLINFOW FormTooltips::tool(HWND window, UINT_PTR id, const RECT* area, std::wstring* text) const {
-    TTTOOLINFOW tool{};
-    // The size without lpReserved is what every comctl32 version accepts.
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    // A control's tool is its window, a windowless widget's a rectangle of its parent's. The peers relay
-    // the mouse to the tooltip: letting it subclass the windows (TTF_SUBCLASS) would route each of their
-    // messages through the common controls' property lookups.
-    tool.uFlags = area ? 0 : TTF_IDISHWND;
-    tool.hwnd = window;
-    tool.uId = id;
-    if (area)
-        tool.rect = *area;
-    if (text)
-        tool.lpszText = text->data();
-    return tool;
-}
-
-void FormTooltips::add(HWND window, UINT_PTR id, const RECT* area, const std::u16string& text) {
-    std::wstring buffer = movra::win32::wide(text);
-    TTTOOLINFOW info = tool(window, id, area, &buffer);
-    if (!SendMessageW(window_.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info)))
-        throw_last_error("TTM_ADDTOOLW");
-}
-
-void FormTooltips::set_text(HWND window, UINT_PTR id, const std::u16string& text) {
-    std::wstring buffer = movra::win32::wide(text);
-    TTTOOLINFOW info = tool(window, id, nullptr, &buffer);
-    // No result to check: the message returns nothing.
-    SendMessageW(window_.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
-void FormTooltips::move(HWND window, UINT_PTR id, const RECT& area) {
-    TTTOOLINFOW info = tool(window, id, &area, nullptr);
-    SendMessageW(window_.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
-void FormTooltips::remove(HWND window, UINT_PTR id) {
-    TTTOOLINFOW info = tool(window, id, nullptr, nullptr);
-    SendMessageW(window_.get(), TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&info));
-}
-
-void FormTooltips::rescale(Dpi dpi) {
-    // Long hints wrap instead of running across the screen. The result is the previous width.
-    SendMessageW(window(), TTM_SETMAXTIPWIDTH, 0, dpi.scale(400));
-    // The tip's own font is the system's status font at the system DPI; a window on a monitor with
-    // another DPI needs it at that one.
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof(metrics);
-    check(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0),
-          "SystemParametersInfoW(SPI_GETNONCLIENTMETRICS)");
-    metrics.lfStatusFont.lfHeight = dpi.convert(metrics.lfStatusFont.lfHeight, system_dpi());
-    FontHandle font(check(CreateFontIndirectW(&metrics.lfStatusFont), "CreateFontIndirectW"));
-    SendMessageW(window(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
-    // The tip used the old font until now; only after the switch may it go.
-    font_ = std::move(font);
-}
-
 // --- NativePeer ---
 
 NativePeer::NativePeer(Widget& widget) : widget_(widget) {}
@@ -255,35 +112,6 @@ NativePeer::~NativePeer() {
         // being destroyed.
         unhook();
         window_.reset();
-    }
-}
-
-NativePeer* NativePeer::of(HWND window) {
-    if (!window)
-        return nullptr;
-    const Hook* hook = hooks().find(window);
-    return hook ? hook->peer : nullptr;
-}
-
-void NativePeer::create_window(const CreateArgs& args, const Rect& rect, HMENU menu) {
-    own_class_ = args.own_class;
-    // The text goes in with the window: a WM_SETTEXT afterwards would be one more round of messages.
-    const std::wstring text = mirrors_text() ? movra::win32::wide(widget_.text()) : std::wstring();
-    HWND window = CreateWindowExW(args.ex_style, args.class_name, text.c_str(), args.style, rect.left,
-                                  rect.top, rect.width, rect.height, args.parent, menu, instance(),
-                                  args.own_class ? this : nullptr);
-    check(window, "CreateWindowExW");
-    if (args.own_class)
-        return;  // WM_NCCREATE has hooked it up already
-    window_.reset(window);
-    // Subclassed through its window procedure rather than with SetWindowSubclass, whose bookkeeping is a
-    // window property that Wine looks up in its server on every message.
-    control_proc_ = reinterpret_cast<WNDPROC>(
-        check(GetWindowLongPtrW(window, GWLP_WNDPROC), "GetWindowLongPtrW(GWLP_WNDPROC)"));
-    hooks().set(window, {this, control_proc_});
-    if (!SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&NativePeer::control_proc))) {
-        hooks().erase(window);
-        throw_last_error("SetWindowLongPtrW(GWLP_WNDPROC)");
     }
 }
 
@@ -303,68 +131,6 @@ void NativePeer::initialize() {
     apply_font();
     initializing_ = false;
     apply_hint();
-}
-
-LRESULT CALLBACK NativePeer::own_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    NativePeer* peer = nullptr;
-    if (message == WM_NCCREATE) {
-        peer = static_cast<NativePeer*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
-        if (peer) {
-            peer->window_.reset(window);
-            hooks().set(window, {peer, nullptr});
-        }
-    } else {
-        peer = of(window);
-    }
-    if (!peer)
-        return DefWindowProcW(window, message, wparam, lparam);
-    if (message == WM_NCDESTROY) {
-        peer->forget_window();
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    return peer->handle(message, wparam, lparam);
-}
-
-LRESULT CALLBACK NativePeer::control_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    const Hook* found = hooks().find(window);
-    if (!found)
-        return DefWindowProcW(window, message, wparam, lparam);  // never hooked: nothing better to call
-    const Hook hook = *found;
-    if (message == WM_NCDESTROY) {
-        if (hook.peer)
-            hook.peer->forget_window();
-        hooks().erase(window);
-        return CallWindowProcW(hook.control_proc, window, message, wparam, lparam);
-    }
-    if (!hook.peer)
-        return CallWindowProcW(hook.control_proc, window, message, wparam, lparam);
-    return hook.peer->handle(message, wparam, lparam);
-}
-
-void NativePeer::unhook() {
-    HWND window = hwnd();
-    Hook* found = hooks().find(window);
-    if (!found)
-        return;
-    if (own_class_) {
-        hooks().erase(window);  // our own procedure then finds no peer and does what DefWindowProcW does
-        return;
-    }
-    // Another subclass (a tooltip's) may have come over ours since: taking ours out from under it would
-    // cut it off, so the window keeps our procedure and passes everything straight to the control.
-    if (GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&NativePeer::control_proc) &&
-        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(control_proc_)))
-        hooks().erase(window);
-    else
-        found->peer = nullptr;
-}
-
-void NativePeer::forget_window() {
-    remove_tool();
-    tooltips_.reset();
-    if (own_class_)
-        hooks().erase(hwnd());
-    window_.release();
 }
 
 LRESULT NativePeer::handle(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -569,64 +335,6 @@ void NativePeer::apply_font() {
 void NativePeer::set_window_text(const std::u16string& text) {
     const Quiet quiet(*this);
     check(SetWindowTextW(hwnd(), movra::win32::wide(text).c_str()), "SetWindowTextW");
-}
-
-FormTooltips* NativePeer::form_tooltips(bool create) {
-    NativePeer* root = this;
-    while (NativePeer* parent = root->parent_peer())
-        root = parent;
-    if (!root->tooltips_ && create && root->hwnd())
-        root->tooltips_ = std::make_unique<FormTooltips>(root->hwnd(), root->dpi_);
-    return root->tooltips_.get();
-}
-
-void NativePeer::apply_hint() {
-    const std::u16string text = hint_text();
-    if (text.empty()) {
-        remove_tool();
-        return;
-    }
-    FormTooltips* tips = form_tooltips(true);
-    if (!tips)
-        return;  // nowhere to show it: a peer outside any window
-    if (has_tool_) {
-        tips->set_text(tool_window(), tool_id(), text);
-    } else {
-        tips->add(tool_window(), tool_id(), tool_area(), text);
-        has_tool_ = true;
-    }
-}
-
-void NativePeer::update_tool_area() {
-    if (!has_tool_ || !tool_area())
-        return;
-    if (FormTooltips* tips = form_tooltips(false))
-        tips->move(tool_window(), tool_id(), *tool_area());
-}
-
-void NativePeer::relay_to_tooltips(UINT message, WPARAM wparam, LPARAM lparam) {
-    if (!has_tool_ && !hosts_drawn_children())
-        return;
-    FormTooltips* tips = form_tooltips(false);
-    if (!tips)
-        return;
-    const DWORD position = GetMessagePos();
-    MSG relayed{hwnd(),
-                message,
-                wparam,
-                lparam,
-                static_cast<DWORD>(GetMessageTime()),
-                {GET_X_LPARAM(position), GET_Y_LPARAM(position)}};
-    // No result to check: the message returns nothing.
-    SendMessageW(tips->window(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-}
-
-void NativePeer::remove_tool() {
-    if (!has_tool_)
-        return;
-    has_tool_ = false;
-    if (FormTooltips* tips = form_tooltips(false))
-        tips->remove(tool_window(), tool_id());
 }
 
 void NativePeer::paint_drawn_children(HDC dc, const RECT& area) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "widgets/grid.h"
+#include "widgets/win32/fonts.h"
 #include "widgets/win32/handles.h"
 
 namespace movra::ui::win32 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/win32/wide.h"
+#include "widgets/form.h"
 #include "widgets/win32/folder_dialogs.h"
 #include "widgets/win32/handles.h"
 #include "widgets/win32/native.h"
@@ -85,7 +86,7 @@ DialogButton Win32Dialogs::show_message_dialog(const std::u16string& text, Dialo
 
 std::optional<std::u16string> Win32Dialogs::show_directory_dialog(const std::u16string& start) {
     const std::wstring title = movra::win32::wide(Application::instance().title);
-    if (auto chosen = win32::select_directory(owner(), movra::win32::wide(start), title))
+    if (auto chosen = win32::select_directory(owner(), files_, movra::win32::wide(start), title))
         return movra::win32::from_wide(*chosen);
     return std::nullopt;
 }
