@@ -71,6 +71,8 @@ UnattendedPreparation prepare_unattended_install(Platform& platform, const Unatt
         const std::optional<PracticeSettings> settings = read_practice_settings(platform, settings_path);
         p.record = settings->record;
         p.context.defaultuser = settings->defaultuser;
+        // Where the data now lies, as the start-up sets it after loading: the report names it.
+        p.context.startpad = folder_part(p.context.commandpad);
         read_users_file(platform, users_path, p.users);
 
         // The checks a save makes, with the installer's words.

@@ -441,6 +441,7 @@ TEST(UnattendedInstall, CopiesTheFilesFromBesideTheInstallerByteForByteThenInsta
     ASSERT_EQ(prepared.code, ExitCode::done) << to_utf8(prepared.message);
     EXPECT_EQ(prepared.source, DataSource::beside_installer);
     EXPECT_EQ(prepared.context.movra_loc, u"D:\\Zorg\\movra\\") << "the chooser's rule";
+    EXPECT_EQ(prepared.context.startpad, u"D:\\Zorg\\movra\\") << "the report names where the data lie";
     EXPECT_EQ(machine.files.contents(u"D:\\Zorg\\movra\\Movra_koppelapplicatie.ini"), settings);
     EXPECT_EQ(machine.files.contents(u"D:\\Zorg\\movra\\Movra_users.ini"), users);
     EXPECT_EQ(prepared.users.cell(1, col_name), u"Piet");
