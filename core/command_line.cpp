@@ -1,18 +1,12 @@
 #include "core/command_line.h"
 
+#include "platform/ascii_case.h"
+
 namespace movra {
 namespace {
 
 bool is_space(char16_t c) {
     return c == u' ' || c == u'\t';
-}
-
-std::u16string lower(std::u16string_view text) {
-    std::u16string out(text);
-    for (auto& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    return out;
 }
 
 }  // namespace
@@ -67,7 +61,7 @@ CommandLine parse_command_line(const std::vector<std::u16string>& arguments) {
     CommandLine result;
     bool silent = false, uninstall = false, usage = false;
     for (const auto& argument : arguments) {
-        const std::u16string name = lower(argument);
+        const std::u16string name = ascii_lower(argument);
         if (name == u"/silent")
             silent = true;
         else if (name == u"/uninstall")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/utf8.h"
 
 namespace movra {
@@ -10,14 +11,6 @@ namespace {
 
 constexpr char16_t install_folder_name[] = u"install";
 constexpr char16_t temporary_suffix[] = u".new";
-
-std::u16string folded(std::u16string_view name) {
-    std::u16string result(name);
-    for (char16_t& c : result)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-    return result;
-}
 
 bool is_administrative(Trustee trustee) {
     return trustee == Trustee::system || trustee == Trustee::administrators ||
@@ -32,8 +25,8 @@ struct OwnContents {
     bool install_folder = false;
 
     bool holds_file(std::u16string_view name) const {
-        std::u16string key = folded(name);
-        const std::u16string suffix = folded(temporary_suffix);
+        std::u16string key = ascii_upper(name);
+        const std::u16string suffix = ascii_upper(temporary_suffix);
         if (key.size() > suffix.size() && key.ends_with(suffix))
             key.resize(key.size() - suffix.size());
         if (std::find(files.begin(), files.end(), key) != files.end())
@@ -51,10 +44,10 @@ OwnContents own_contents(const InstallContext& context, OwnFolder which) {
              {std::u16string_view(context.movra_prognaam), std::u16string_view(u"movra.bmp"),
               std::u16string_view(practice_settings_file_name), std::u16string_view(users_file_name),
               std::u16string_view(u"movra_install.exe"), std::u16string_view(editor)})
-            contents.files.push_back(folded(name));
+            contents.files.push_back(ascii_upper(name));
         contents.install_folder = true;
     } else {
-        contents.files.push_back(folded(editor));
+        contents.files.push_back(ascii_upper(editor));
         contents.logs = true;
     }
     return contents;
@@ -82,7 +75,7 @@ bool holds_only_own(const FolderSecurity& security, const std::u16string& folder
         if (item.is_link)
             return false;
         if (item.is_folder) {
-            if (!own.install_folder || folded(item.name) != folded(install_folder_name) ||
+            if (!own.install_folder || ascii_upper(item.name) != ascii_upper(install_folder_name) ||
                 !holds_only_own(security, folder + u"\\" + item.name, context, OwnFolder::install))
                 return false;
         } else if (!own.holds_file(item.name)) {

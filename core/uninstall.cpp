@@ -3,18 +3,11 @@
 #include <algorithm>
 
 #include "core/uninstall_entry.h"
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 
 namespace movra {
 namespace {
-
-std::u16string upper(std::u16string_view text) {
-    std::u16string out(text);
-    for (auto& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-    return out;
-}
 
 std::u16string without_trailing_separator(std::u16string path) {
     while (!path.empty() && path.back() == u'\\')
@@ -23,14 +16,14 @@ std::u16string without_trailing_separator(std::u16string path) {
 }
 
 bool same_path(std::u16string_view one, std::u16string_view other) {
-    return upper(without_trailing_separator(std::u16string(one))) ==
-           upper(without_trailing_separator(std::u16string(other)));
+    return ascii_upper(without_trailing_separator(std::u16string(one))) ==
+           ascii_upper(without_trailing_separator(std::u16string(other)));
 }
 
 // Directly or further inside `folder`; letter case ignored.
 bool inside(std::u16string_view path, const std::u16string& folder) {
-    const std::u16string prefix = upper(folder) + u'\\';
-    return upper(path).starts_with(prefix) && path.size() > prefix.size();
+    const std::u16string prefix = ascii_upper(folder) + u'\\';
+    return ascii_upper(path).starts_with(prefix) && path.size() > prefix.size();
 }
 
 std::u16string text_of(Registry& registry, RegRoot root, std::u16string_view key, std::u16string_view name) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/errors.h"
 #include "platform/utf8.h"
 
@@ -9,14 +10,6 @@ namespace movra {
 namespace {
 
 constexpr std::uint32_t reg_sz = 1, reg_expand_sz = 2, reg_dword = 4;
-
-std::u16string upper(std::u16string_view text) {
-    std::u16string out(text);
-    for (auto& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
-    return out;
-}
 
 // "\A\B" for "A\B\": empty components (doubled or trailing separators) dropped.
 std::u16string components(std::u16string_view path) {
@@ -88,11 +81,11 @@ class MemoryRegistry::MemoryKey : public RegKey {
         // KEY_WRITE carries no right to query values, on Windows as here.
         if (access_ != RegAccess::read)
             throw RegistryError("Failed to get data for '" + narrow(name) + "'", status::access_denied);
-        const Key* key = registry_.find_key(upper(full_));
+        const Key* key = registry_.find_key(ascii_upper(full_));
         if (!key)
             throw RegistryError("Registersleutel verdwenen: " + narrow(full_), status::file_not_found);
         for (const auto& value : key->values) {
-            if (upper(value.name) != upper(name))
+            if (ascii_upper(value.name) != ascii_upper(name))
                 continue;
             if (value.type != RegType::sz && value.type != RegType::expand_sz)
                 throw RegistryError(invalid_type_message(name), 1804);
@@ -126,7 +119,7 @@ class MemoryRegistry::MemoryKey : public RegKey {
                                       : raw == reg_sz  ? "sz "
                                                        : "expand_sz ") +
                                      narrow(name) + " in " + narrow(full_));
-        const auto refusal = registry_.refused_values_.find(upper(full_) + u'\0' + upper(name));
+        const auto refusal = registry_.refused_values_.find(ascii_upper(full_) + u'\0' + ascii_upper(name));
         std::uint32_t code = access_ == RegAccess::read ? status::access_denied : 0;
         if (refusal != registry_.refused_values_.end())
             code = refusal->second;
@@ -158,16 +151,16 @@ MemoryRegistry::Key& MemoryRegistry::make_key(const std::u16string& full) {
     const std::size_t cut = full.rfind(u'\\');
     if (cut != std::u16string::npos && cut > 4)
         make_key(full.substr(0, cut));
-    auto [it, added] = keys_.try_emplace(upper(full));
+    auto [it, added] = keys_.try_emplace(ascii_upper(full));
     if (added) {
         it->second.path = full;
-        order_.push_back(upper(full));
+        order_.push_back(ascii_upper(full));
     }
     return it->second;
 }
 
 std::uint32_t MemoryRegistry::key_refusal(const std::u16string& full) const {
-    const auto it = refused_keys_.find(upper(full));
+    const auto it = refused_keys_.find(ascii_upper(full));
     return it == refused_keys_.end() ? 0 : it->second;
 }
 
@@ -175,7 +168,7 @@ void MemoryRegistry::store(const std::u16string& full, std::u16string_view name,
                            std::vector<std::uint8_t> data) {
     Key& key = make_key(full);
     for (auto& value : key.values) {
-        if (upper(value.name) == upper(name)) {
+        if (ascii_upper(value.name) == ascii_upper(name)) {
             value.raw_type = raw;
             value.type = type_of(raw);
             value.data = std::move(data);
@@ -196,13 +189,13 @@ std::unique_ptr<RegKey> MemoryRegistry::create_full(const std::u16string& full) 
 std::uint32_t MemoryRegistry::rights_refusal(const std::u16string& full, std::uint32_t rights) const {
     if (const std::uint32_t code = key_refusal(full))
         return code;
-    const auto it = withheld_rights_.find(upper(full));
+    const auto it = withheld_rights_.find(ascii_upper(full));
     return it != withheld_rights_.end() && (it->second.rights & rights) != 0 ? it->second.code : 0;
 }
 
 bool MemoryRegistry::key_opens(RegRoot root, std::u16string_view path) const {
     const std::u16string full = full_path(root, path);
-    return find_key(upper(full)) != nullptr && rights_refusal(full, reg_rights::existence_test) == 0;
+    return find_key(ascii_upper(full)) != nullptr && rights_refusal(full, reg_rights::existence_test) == 0;
 }
 
 std::unique_ptr<RegKey> MemoryRegistry::open_key(RegRoot root, std::u16string_view path, RegAccess access) {
@@ -210,11 +203,11 @@ std::unique_ptr<RegKey> MemoryRegistry::open_key(RegRoot root, std::u16string_vi
     journal_.push_back("open " + narrow(full) + (access == RegAccess::read ? " read" : " write"));
     const std::uint32_t rights = access == RegAccess::read ? reg_rights::key_read : reg_rights::key_write;
     std::uint32_t code = rights_refusal(full, rights);
-    if (code == 0 && !find_key(upper(full)))
+    if (code == 0 && !find_key(ascii_upper(full)))
         code = status::file_not_found;
     if (code != 0)
         throw RegistryError("Registersleutel kan niet worden geopend: " + narrow(full), code);
-    return std::make_unique<MemoryKey>(*this, find_key(upper(full))->path, access);
+    return std::make_unique<MemoryKey>(*this, find_key(ascii_upper(full))->path, access);
 }
 
 std::unique_ptr<RegKey> MemoryRegistry::create_key(RegRoot root, std::u16string_view path) {
@@ -226,7 +219,7 @@ std::uint32_t MemoryRegistry::delete_tree(RegRoot root, std::u16string_view path
     journal_.push_back("delete tree " + narrow(full));
     if (const std::uint32_t code = key_refusal(full))
         return code;
-    if (!find_key(upper(full)))
+    if (!find_key(ascii_upper(full)))
         return status::file_not_found;
     remove_key(root, path);
     return 0;
@@ -237,7 +230,7 @@ std::uint32_t MemoryRegistry::delete_key(RegRoot root, std::u16string_view path)
     journal_.push_back("delete " + narrow(full));
     if (const std::uint32_t code = key_refusal(full))
         return code;
-    if (!find_key(upper(full)))
+    if (!find_key(ascii_upper(full)))
         return status::file_not_found;
     if (!subkeys(root, path).empty())
         return status::access_denied;
@@ -269,20 +262,20 @@ void MemoryRegistry::set_dword(RegRoot root, std::u16string_view path, std::u16s
 
 void MemoryRegistry::refuse_rights(RegRoot root, std::u16string_view path, std::uint32_t rights,
                                    std::uint32_t code) {
-    withheld_rights_[upper(full_path(root, path))] = {rights, code};
+    withheld_rights_[ascii_upper(full_path(root, path))] = {rights, code};
 }
 
 void MemoryRegistry::refuse_key(RegRoot root, std::u16string_view path, std::uint32_t code) {
-    refused_keys_[upper(full_path(root, path))] = code;
+    refused_keys_[ascii_upper(full_path(root, path))] = code;
 }
 
 void MemoryRegistry::refuse_value(RegRoot root, std::u16string_view path, std::u16string_view name,
                                   std::uint32_t code) {
-    refused_values_[upper(full_path(root, path)) + u'\0' + upper(name)] = code;
+    refused_values_[ascii_upper(full_path(root, path)) + u'\0' + ascii_upper(name)] = code;
 }
 
 void MemoryRegistry::remove_key(RegRoot root, std::u16string_view path) {
-    const std::u16string prefix = upper(full_path(root, path));
+    const std::u16string prefix = ascii_upper(full_path(root, path));
     std::erase_if(keys_, [&](const auto& entry) {
         return entry.first == prefix || entry.first.starts_with(prefix + u'\\');
     });
@@ -290,22 +283,22 @@ void MemoryRegistry::remove_key(RegRoot root, std::u16string_view path) {
 }
 
 bool MemoryRegistry::has_key(RegRoot root, std::u16string_view path) const {
-    return find_key(upper(full_path(root, path))) != nullptr;
+    return find_key(ascii_upper(full_path(root, path))) != nullptr;
 }
 
 const MemoryRegistry::Value* MemoryRegistry::find_value(RegRoot root, std::u16string_view path,
                                                         std::u16string_view name) const {
-    const Key* key = find_key(upper(full_path(root, path)));
+    const Key* key = find_key(ascii_upper(full_path(root, path)));
     if (!key)
         return nullptr;
     for (const auto& value : key->values)
-        if (upper(value.name) == upper(name))
+        if (ascii_upper(value.name) == ascii_upper(name))
             return &value;
     return nullptr;
 }
 
 std::vector<std::u16string> MemoryRegistry::subkeys(RegRoot root, std::u16string_view path) const {
-    const std::u16string parent = upper(full_path(root, path)) + u'\\';
+    const std::u16string parent = ascii_upper(full_path(root, path)) + u'\\';
     std::vector<std::u16string> names;
     for (const auto& key : order_) {
         if (!key.starts_with(parent) || key.find(u'\\', parent.size()) != std::u16string::npos)
@@ -317,7 +310,7 @@ std::vector<std::u16string> MemoryRegistry::subkeys(RegRoot root, std::u16string
 }
 
 std::vector<MemoryRegistry::Value> MemoryRegistry::values(RegRoot root, std::u16string_view path) const {
-    const Key* key = find_key(upper(full_path(root, path)));
+    const Key* key = find_key(ascii_upper(full_path(root, path)));
     return key ? key->values : std::vector<Value>{};
 }
 
