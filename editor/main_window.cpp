@@ -39,8 +39,4 @@ TForm1::TForm1(Platform& platform, ui::Dialogs& dialogs)
     OnCreate.fire();
 }
 
-std::u16string TForm1::admin_message() const {
-    return u"Dit programma moet met administrator rechten worden uitgevoerd. Raadplaag uw systeembeheerder";
-}
-
 }  // namespace movra::editor

@@ -22,9 +22,6 @@ class TForm1 : public PracticeWindow {
     ui::Label Label13{&Panel5, "Label13", u"Zorvex gebruiker", 185, 223};
     ui::Label Label16{&Panel5, "Label16", u"Wachtwoord", 289, 223};
     ui::Label Label1{&Panel5, "Label1", u"Movra gebruiker sleutel", 369, 223};
-
-  protected:
-    std::u16string admin_message() const override;
 };
 
 }  // namespace movra::editor

@@ -174,10 +174,4 @@ void TForm1::ed_praktijknaamEnter() {
         ed_praktijknaam.set_text(u"");
 }
 
-std::u16string TForm1::admin_message() const {
-    return u"Dit programma moet met administrator rechten worden uitgevoerd. \r\n"
-           u"Door middel van rechtsklikken met de muis kunt u kiezen \"ALS ADMINISTRATOR UITVOEREN\". "
-           u"Heeft u deze mogelijkheid niet raadplaag dan uw systeembeheerder";
-}
-
 }  // namespace movra

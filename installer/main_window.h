@@ -54,7 +54,6 @@ class TForm1 : public PracticeWindow {
     void build_info_report();
 
   protected:
-    std::u16string admin_message() const override;
     void context_starting() override { inserttoregbtn.set_enabled(false); }
     void host_checked(bool found) override;
 

@@ -79,22 +79,24 @@ void PracticeWindow::FormCreate() {
 }
 
 void PracticeWindow::FormActivate() {
-    if (!platform_.system.is_admin()) {
-        dialogs_.show_message(admin_message());
-        ui::Application::instance().terminate();
-    }
-    set_min_size(758, 815);
-    context_starting();
-    Button2.set_enabled(false);
-    set_install_context(context, platform_, kind_);
-    const bool found = host_installed(platform_.registry, context);
-    host_checked(found);
-    if (found) {
-        set_banner(context.melding_ok, ui::colors::green);
-    } else {
-        set_banner(context.melding_nietok, ui::colors::red);
+    struct Steps final : StartupSteps {
+        PracticeWindow& window;
+        explicit Steps(PracticeWindow& shown) : window(shown) {}
+        void refuse(const std::u16string& message) override {
+            window.dialogs_.show_message(message);
+            ui::Application::instance().terminate();
+        }
+        void context_starting() override {
+            window.set_min_size(758, 815);
+            window.context_starting();
+            window.Button2.set_enabled(false);
+        }
+    } steps(*this);
+    const StartupOutcome outcome = start_practice(platform_, context, kind_, steps);
+    host_checked(outcome.host_found);
+    set_banner(outcome.banner, outcome.banner_warns ? ui::colors::red : ui::colors::green);
+    if (outcome.clear_run_ok)
         run_ok = false;
-    }
     load_practice_data();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // What the installer's and the editor's main windows share: the practice edits, the user grid, the save
-// button and the start-up sequence, bound to the practice's rules in core/practice_model. Each program's
+// button and the start-up sequence, bound to the practice's rules in core/practice_model and the start-up's
+// in core/startup. Each program's
 // window places these controls in its own layout.
 #include <cstddef>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/install_context.h"
 #include "core/practice_files.h"
 #include "core/practice_model.h"
+#include "core/startup.h"
 #include "widgets/application.h"
 #include "widgets/controls.h"
 #include "widgets/form.h"
@@ -76,8 +78,6 @@ class PracticeWindow : public ui::Form, private PracticeNotices {
     PracticeRecord practice_record() const;
 
   protected:
-    // The message the start-up shows without administrator rights.
-    virtual std::u16string admin_message() const = 0;
     // Before the start-up sequence derives the context: what is switched off here stays off when deriving
     // fails part-way.
     virtual void context_starting() {}

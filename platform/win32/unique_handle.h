@@ -99,6 +99,10 @@ struct GdiTraits : NullIsNone<Object> {
     // DeleteObject sets no error code: it fails only for a handle that is not valid or still selected.
     static DWORD close(Object object) { return DeleteObject(object) ? 0 : ERROR_INVALID_HANDLE; }
 };
+struct IconTraits : NullIsNone<HICON> {
+    static constexpr const char* call = "DestroyIcon";
+    static DWORD close(HICON icon) { return last_error_unless(DestroyIcon(icon)); }
+};
 struct DcTraits : NullIsNone<HDC> {
     static constexpr const char* call = "DeleteDC";
     static DWORD close(HDC dc) { return DeleteDC(dc) ? 0 : ERROR_INVALID_HANDLE; }
@@ -139,6 +143,7 @@ using Window = UniqueHandle<HWND, WindowTraits>;
 using FontHandle = UniqueHandle<HFONT, GdiTraits<HFONT>>;
 using BrushHandle = UniqueHandle<HBRUSH, GdiTraits<HBRUSH>>;
 using BitmapHandle = UniqueHandle<HBITMAP, GdiTraits<HBITMAP>>;
+using IconHandle = UniqueHandle<HICON, IconTraits>;
 using MemoryDc = UniqueHandle<HDC, DcTraits>;
 using HookHandle = UniqueHandle<HHOOK, HookTraits>;
 template <typename Pointer>

@@ -41,14 +41,13 @@ TEST(Win32FolderSecurity, RealDescriptorsReadAsTheRuleNeedsThem) {
         {L"O:S-1-5-21-1-2-3-1001D:P(A;;FA;;;BA)", true, "owned by another account"},
     };
     for (const DescriptorCase& c : cases) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.sddl, SDDL_REVISION_1, &descriptor,
-                                                                         nullptr))
+        test::OwnedLocal<PSECURITY_DESCRIPTOR> descriptor;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(c.sddl, SDDL_REVISION_1,
+                                                                         test::out(descriptor), nullptr))
             << c.why << ": " << GetLastError();
         FolderAccess access;
-        EXPECT_EQ(win32::describe_access(descriptor, access), 0u) << c.why;
+        EXPECT_EQ(win32::describe_access(descriptor.get(), access), 0u) << c.why;
         EXPECT_EQ(others_can_change(access), c.others_can_change) << c.why;
-        LocalFree(descriptor);
     }
 
     // No list at all (a null DACL) lets everyone do everything. Built by hand: Wine reads the SDDL for it
@@ -64,13 +63,12 @@ TEST(Win32FolderSecurity, RealDescriptorsReadAsTheRuleNeedsThem) {
     EXPECT_EQ(win32::describe_access(&open, no_list), 0u);
     EXPECT_TRUE(others_can_change(no_list)) << "no list at all";
 
-    PSECURITY_DESCRIPTOR built = nullptr;
-    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(win32::protected_folder_sddl().c_str(),
-                                                                     SDDL_REVISION_1, &built, nullptr));
+    test::OwnedLocal<PSECURITY_DESCRIPTOR> built;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+        win32::protected_folder_sddl().c_str(), SDDL_REVISION_1, test::out(built), nullptr));
     FolderAccess access;
-    EXPECT_EQ(win32::describe_access(built, access), 0u);
+    EXPECT_EQ(win32::describe_access(built.get(), access), 0u);
     EXPECT_EQ(access, protected_folder_access()) << "the built list reads back as the portable one";
-    LocalFree(built);
 }
 
 TEST(Win32FolderSecurity, CreatesListsAndProtectsARealFolder) {

@@ -119,14 +119,13 @@ TEST_F(Win32SystemTest, HighContrastIsWhatTheSystemSettingSays) {
 
 TEST_F(Win32SystemTest, AdminAnswerMatchesMembershipOfTheAdministratorsGroup) {
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
-    PSID administrators = nullptr;
+    test::OwnedSid administrators;
     ASSERT_TRUE(AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS,
-                                         0, 0, 0, 0, 0, 0, &administrators))
+                                         0, 0, 0, 0, 0, 0, test::out(administrators)))
         << GetLastError();
     BOOL member = FALSE;
-    const BOOL checked = CheckTokenMembership(nullptr, administrators, &member);
+    const BOOL checked = CheckTokenMembership(nullptr, administrators.get(), &member);
     const DWORD error = GetLastError();
-    FreeSid(administrators);
     ASSERT_TRUE(checked) << error;
     EXPECT_EQ(system.is_admin(), member != FALSE);
 }

@@ -11,6 +11,7 @@
 #include "platform/win32/win32_platform.h"
 #include "tests/doubles/recording_dialogs.h"
 #include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/screen.h"
 #include "tests/win32_support/screenshots.h"
 #include "widgets/palette.h"
 #include "widgets/win32/handles.h"
@@ -30,10 +31,8 @@ constexpr COLORREF black_scheme[] = {RGB(0, 0, 0),       RGB(255, 255, 255), RGB
 COLORREF screen_pixel(HWND window, int x, int y) {
     POINT point{x, y};
     ClientToScreen(window, &point);
-    HDC screen = GetDC(nullptr);
-    const COLORREF pixel = GetPixel(screen, point.x, point.y);
-    ReleaseDC(nullptr, screen);
-    return pixel;
+    const test::ScreenDc screen;
+    return GetPixel(screen.get(), point.x, point.y);
 }
 
 class HighContrastWin32 : public ::testing::Test {

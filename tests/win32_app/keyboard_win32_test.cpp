@@ -11,6 +11,7 @@
 #include "tests/doubles/recording_dialogs.h"
 #include "tests/win32_support/message_boxes.h"
 #include "tests/win32_support/programs.h"
+#include "tests/win32_support/screen.h"
 #include "widgets/win32/native.h"
 
 namespace movra {
@@ -208,9 +209,7 @@ TEST_F(KeyboardWin32, TabLeavesTheProgressLogForAfsluiten) {
 TEST_F(KeyboardWin32, AWindowLargerThanTheScreenOpensWithItsTitleBarAndLeftEdgeOnIt) {
     RECT work;
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
+    const int dpi = GetDeviceCaps(test::ScreenDc().get(), LOGPIXELSX);
     // The report window on a screen narrower than it, the main window on one lower than it.
     ui::Form large("Large");
     // Larger than the work area by less than the window system's own limit, the screen and a frame.
@@ -232,12 +231,11 @@ int focus_box_pixels(HWND grid, const ui::TAdvColumnGrid& widget) {
     RECT cell{widget.columns()[0].width, 0, widget.columns()[0].width + widget.columns()[1].width,
               widget.row_height()};
     MapWindowPoints(grid, nullptr, reinterpret_cast<POINT*>(&cell), 2);
-    HDC screen = GetDC(nullptr);
+    const test::ScreenDc screen;
     int dark = 0;
     for (LONG x = cell.left + 1; x < cell.right - 2; ++x)
-        if (GetRValue(GetPixel(screen, x, cell.top + 1)) < 128)
+        if (GetRValue(GetPixel(screen.get(), x, cell.top + 1)) < 128)
             ++dark;
-    ReleaseDC(nullptr, screen);
     return dark;
 }
 

@@ -2,6 +2,8 @@
 // into a process, it leaves a file beside itself saying so; it never stops the load.
 #include <windows.h>
 
+#include "platform/win32/unique_handle.h"
+
 // Unmangled, or the runtime's start-up code would call its own empty DllMain instead.
 extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     if (reason != DLL_PROCESS_ATTACH)
@@ -11,8 +13,8 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, LPVOID) {
     if (length == 0 || length >= MAX_PATH - 8)
         return TRUE;
     lstrcatW(path, L".loaded");
-    const HANDLE marker = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (marker != INVALID_HANDLE_VALUE)
-        CloseHandle(marker);
+    // Only the file's being there counts: an empty file, closed when its owner goes.
+    const movra::win32::FileHandle marker(
+        CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     return TRUE;
 }

@@ -137,9 +137,9 @@ TEST_F(PlantedDll, ThePlantedLibraryLeavesItsMarkWhenLoaded) {
     const std::wstring probe = folder + L"movra_probe.dll";
     ASSERT_TRUE(CopyFileW((own_folder() + L"movra_planted.dll").c_str(), probe.c_str(), TRUE))
         << GetLastError();
-    const HMODULE planted = LoadLibraryW(probe.c_str());
+    test::OwnedModule planted(LoadLibraryW(probe.c_str()));
     ASSERT_TRUE(planted) << GetLastError();
-    FreeLibrary(planted);
+    planted.reset();
     EXPECT_NE(GetFileAttributesW((probe + L".loaded").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/win32_support/message_boxes.h"
+#include "tests/win32_support/win32_test_support.h"
 
 namespace movra {
 namespace {
@@ -47,31 +48,28 @@ class ResourceImage {
         if (!module_)
             test::fail_with("LoadLibraryExW as a resource image", GetLastError());
     }
-    ~ResourceImage() { FreeLibrary(module_); }
-    ResourceImage(const ResourceImage&) = delete;
-    ResourceImage& operator=(const ResourceImage&) = delete;
 
     // The bytes of one resource; empty when the program has none of that type and id.
     std::string bytes(const wchar_t* type, WORD id) const {
-        HRSRC found = FindResourceW(module_, MAKEINTRESOURCEW(id), type);
+        HRSRC found = FindResourceW(module_.get(), MAKEINTRESOURCEW(id), type);
         if (!found) {
             if (GetLastError() != ERROR_RESOURCE_TYPE_NOT_FOUND &&
                 GetLastError() != ERROR_RESOURCE_NAME_NOT_FOUND)
                 test::fail_with("FindResourceW", GetLastError());
             return {};
         }
-        HGLOBAL loaded = LoadResource(module_, found);
+        HGLOBAL loaded = LoadResource(module_.get(), found);
         if (!loaded)
             test::fail_with("LoadResource", GetLastError());
         const void* data = LockResource(loaded);
-        const DWORD size = SizeofResource(module_, found);
+        const DWORD size = SizeofResource(module_.get(), found);
         if (!data || size == 0)
             test::fail_with("LockResource or SizeofResource", GetLastError());
         return std::string(static_cast<const char*>(data), size);
     }
 
   private:
-    HMODULE module_;
+    test::OwnedModule module_;
 };
 
 // One XML element with its namespace, its attributes by local name, its text and its children.
@@ -350,19 +348,18 @@ TEST_P(ProgramResources, TheIconHasTheSizesWindowsShows) {
         // Each image is there, as large as the group says, and the system makes an icon of that size of it.
         const std::string image_bytes = image.bytes(RT_ICON, entry.id);
         ASSERT_EQ(image_bytes.size(), entry.bytes);
-        HICON icon = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(const_cast<char*>(image_bytes.data())),
-                                              static_cast<DWORD>(image_bytes.size()), TRUE, 0x00030000, side,
-                                              side, LR_DEFAULTCOLOR);
+        const test::OwnedIcon icon(CreateIconFromResourceEx(
+            reinterpret_cast<BYTE*>(const_cast<char*>(image_bytes.data())),
+            static_cast<DWORD>(image_bytes.size()), TRUE, 0x00030000, side, side, LR_DEFAULTCOLOR));
         ASSERT_TRUE(icon) << GetLastError();
         ICONINFO info{};
-        EXPECT_TRUE(GetIconInfo(icon, &info)) << GetLastError();
+        EXPECT_TRUE(GetIconInfo(icon.get(), &info)) << GetLastError();
+        // GetIconInfo hands its caller copies of the icon's two bitmaps.
+        const test::OwnedBitmap colour_bitmap(info.hbmColor), mask(info.hbmMask);
         BITMAP colour{};
         EXPECT_TRUE(info.hbmColor && GetObjectW(info.hbmColor, sizeof colour, &colour));
         EXPECT_EQ(colour.bmWidth, side);
         EXPECT_EQ(colour.bmHeight, side);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-        DestroyIcon(icon);
     }
     for (int side : {16, 32, 48})
         EXPECT_TRUE(sizes.count(side)) << side << " px missing";

@@ -28,11 +28,9 @@ const wchar_t* const deployed[] = {L"Movra_zorvex_koppelapplicatie.exe", L"movra
                                    L"install\\Movra_praktijkgegevens.exe"};
 
 bool key_exists(HKEY root, const std::wstring& key) {
-    HKEY opened = nullptr;
-    const LSTATUS status = RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &opened);
-    if (status == ERROR_SUCCESS)
-        RegCloseKey(opened);
-    else if (status != ERROR_FILE_NOT_FOUND)
+    test::OwnedKey opened;
+    const LSTATUS status = RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, test::out(opened));
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND)
         test::fail_with("RegOpenKeyExW", static_cast<unsigned long>(status));
     return status == ERROR_SUCCESS;
 }
@@ -129,10 +127,8 @@ TEST_F(Switches, SilentInstallThenTheQuietUninstallStringRemovesAllButTheData) {
     for (const wchar_t* name : deployed)
         EXPECT_FALSE(file_exists(program_folder + name)) << to_utf8(win32::from_wide(name));
     WIN32_FIND_DATAW found{};
-    const HANDLE logs = FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found);
-    EXPECT_EQ(logs, INVALID_HANDLE_VALUE) << "an install log is left";
-    if (logs != INVALID_HANDLE_VALUE)
-        FindClose(logs);
+    const test::OwnedFind logs(FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found));
+    EXPECT_FALSE(logs) << "an install log is left";
     // The uninstaller ran from there: Windows removes it at the next restart.
     EXPECT_TRUE(!file_exists(copy) || pending_removal(copy));
     for (const wchar_t* name : data_files)

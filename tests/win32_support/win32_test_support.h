@@ -67,6 +67,13 @@ using OwnedHandle = Owned<HANDLE, win32::KernelTraits>;
 using OwnedFind = Owned<HANDLE, win32::FindTraits>;
 using OwnedKey = Owned<HKEY, win32::KeyTraits>;
 using OwnedHook = Owned<HHOOK, win32::HookTraits>;
+using OwnedModule = Owned<HMODULE, win32::ModuleTraits>;
+using OwnedSid = Owned<PSID, win32::AllocatedSidTraits>;
+using OwnedBitmap = Owned<HBITMAP, win32::GdiTraits<HBITMAP>>;
+using OwnedIcon = Owned<HICON, win32::IconTraits>;
+using OwnedDc = Owned<HDC, win32::DcTraits>;
+template <typename Pointer>
+using OwnedLocal = Owned<Pointer, win32::LocalMemoryTraits<Pointer>>;
 
 // The calls that open files and searches give INVALID_HANDLE_VALUE on failure; their owners hold null.
 inline HANDLE opened(HANDLE handle) {

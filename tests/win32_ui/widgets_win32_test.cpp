@@ -1074,21 +1074,19 @@ TEST_F(Win32Widgets, ALabelRedrawsItsCaptionColourAndVisibility) {
 // A window's client area as it paints itself whole (WM_PRINTCLIENT), off screen.
 std::vector<Color> printed_client(HWND window, int width, int height) {
     std::vector<Color> pixels;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-    HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
-    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
-    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    const test::ScreenDc screen;
+    const test::OwnedDc dc(test::check(CreateCompatibleDC(screen.get()), "CreateCompatibleDC"));
+    const test::OwnedBitmap bitmap(
+        test::check(CreateCompatibleBitmap(screen.get(), width, height), "CreateCompatibleBitmap"));
+    // Selected for this scope only: the bitmap is given back after the device context lets go of it.
+    const test::Selected selected(dc.get(), bitmap.get());
+    SendMessageW(window, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0);
+    SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const COLORREF pixel = GetPixel(dc, x, y);
+            const COLORREF pixel = GetPixel(dc.get(), x, y);
             pixels.push_back({GetRValue(pixel), GetGValue(pixel), GetBValue(pixel)});
         }
-    SelectObject(dc, old_bitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

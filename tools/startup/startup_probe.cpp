@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/unique_handle.h"
+
 namespace {
 
 struct Program {
@@ -56,6 +58,7 @@ double time_start(const Program& program) {
     if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &info))
         return -1;
+    const movra::win32::KernelHandle process(info.hProcess), thread(info.hThread);
     double elapsed = -1;
     Found found{info.dwProcessId, &program.title};
     for (int i = 0; i < 2000 && !found.window; ++i) {
@@ -71,8 +74,6 @@ double time_start(const Program& program) {
         PostMessageW(found.window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(info.hProcess, 5000) != WAIT_OBJECT_0)
         TerminateProcess(info.hProcess, 1);
-    CloseHandle(info.hProcess);
-    CloseHandle(info.hThread);
     return elapsed;
 }
 
