@@ -28,8 +28,23 @@ std::uint32_t estimated_size_kb(const FileSystem& files, const std::vector<std::
     return static_cast<std::uint32_t>((bytes + 1023) / 1024);
 }
 
+namespace {
+
+// Appended piece by piece: GCC 12's optimiser warns falsely (-Wrestrict) on a literal put before a
+// temporary string.
+std::u16string quoted(std::u16string_view path) {
+    std::u16string text;
+    text.reserve(path.size() + 2);
+    text += u'"';
+    text += path;
+    text += u'"';
+    return text;
+}
+
+}  // namespace
+
 void write_uninstall_entry(Registry& registry, const InstallContext& context, std::uint32_t size_kb) {
-    const std::u16string copy = u"\"" + installer_copy_path(context) + u"\"";
+    const std::u16string copy = quoted(installer_copy_path(context));
     std::unique_ptr<RegKey> entry = registry.create_key(RegRoot::local_machine, uninstall_key);
     entry->write_text(u"DisplayName", u"Movra koppeling Zorvex", RegType::sz);
     entry->write_text(u"DisplayVersion", u"1.0", RegType::sz);

@@ -7,18 +7,18 @@
 namespace movra {
 
 inline std::u16string ascii_upper(std::u16string_view text) {
-    std::u16string out(text);
-    for (char16_t& c : out)
-        if (c >= u'a' && c <= u'z')
-            c = static_cast<char16_t>(c - u'a' + u'A');
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+        out.push_back(c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c);
     return out;
 }
 
 inline std::u16string ascii_lower(std::u16string_view text) {
-    std::u16string out(text);
-    for (char16_t& c : out)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
+    std::u16string out;
+    out.reserve(text.size());
+    for (char16_t c : text)
+        out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
     return out;
 }
 
