@@ -355,6 +355,10 @@ TEST_F(EndToEnd, ReinstallFromTheProgramFolderKeepsAndRegistersTheLinkApplicatio
         ASSERT_TRUE(CopyFileW((own_folder() + name).c_str(), (program_folder + name).c_str(), FALSE))
             << GetLastError();
     test::write_raw(program_folder + L"movra.bmp", "BM installed toolbar bitmap");
+    // A practice saved before, whichever test ran first: the link application reads it when it starts.
+    const std::wstring settings = program_folder + L"Movra_koppelapplicatie.ini";
+    if (GetFileAttributesW(settings.c_str()) == INVALID_FILE_ATTRIBUTES)
+        test::write_raw(settings, "De Linde\r\n\r\n\r\n\r\n\r\n\r\nc:\\zorvex\r\n\r\n5000\r\n");
     const std::string link_before = test::read_raw(program_folder + L"Movra_zorvex_koppelapplicatie.exe");
 
     HWND window = start(program_folder + L"movra_install.exe", installer_title);
