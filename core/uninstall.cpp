@@ -55,16 +55,19 @@ class Removal {
             result_.errors.push_back(with_code(root_name(root) + path, code));
     }
 
-    // The running program cannot go while it runs: Windows removes it at the next restart. So does a file
-    // another program holds open.
+    // The running program cannot go while it runs: it is moved out of the way, or else Windows removes it at
+    // the next restart. So does a file another program holds open.
     void file(const std::u16string& path) {
         if (!platform_.files.file_exists(path))
             return;
         std::uint32_t code = 0;
-        if (same_file(platform_.files, path, platform_.system.program_path()))
+        if (same_file(platform_.files, path, platform_.system.program_path())) {
+            if (park_running_program(path))
+                return;
             code = status::sharing_violation;
-        else
+        } else {
             code = platform_.files.delete_file(path);
+        }
         if (code == 0) {
             result_.removed.push_back(path);
             return;
@@ -114,6 +117,27 @@ class Removal {
 
   private:
     static constexpr std::uint32_t lock_violation = 33;  // ERROR_LOCK_VIOLATION
+
+    // Windows lets a running program be renamed, though not deleted. Moved into the temporary folder, it
+    // leaves the install folder free to go now, and what the next restart removes is no longer a path that an
+    // install before that restart fills again (its new uninstaller would go with it). False when the move is
+    // refused (another drive, a system that does not allow it): the copy then stays for the restart.
+    bool park_running_program(const std::u16string& path) {
+        std::u16string parked = platform_.system.temp_path();
+        if (!parked.empty() && parked.back() != u'\\')
+            parked += u'\\';
+        parked += u"movra_install_" + platform_.system.new_guid() + u".exe";
+        try {
+            platform_.files.replace_file(path, parked);
+        } catch (const IoError&) {
+            return false;
+        }
+        result_.removed.push_back(path);
+        // Left in the temporary folder when even that fails, which harms nothing.
+        if (platform_.files.delete_at_restart(parked) == 0)
+            result_.at_restart.push_back(parked);
+        return true;
+    }
 
     Platform& platform_;
     RemovalResult& result_;

@@ -124,27 +124,54 @@ TEST_F(RemovalTest, AUsersOwnFileStaysAndSoDoItsFolders) {
     EXPECT_TRUE(files.folder_exists(install_folder + u"\\eigen"));
 }
 
+// The uninstaller Apps & features starts runs from the install folder. Moved into the temporary folder, it
+// lets that folder go at once, so an install before the next restart keeps its new uninstaller; where the
+// move is refused it stays for the restart, with its folder.
 TEST_F(RemovalTest, AFileInUseAndTheRunningUninstallerGoAtTheNextRestartAndAreNamed) {
-    system.program = install_folder + u"\\movra_install.exe";
+    const std::u16string running = install_folder + u"\\movra_install.exe";
     const std::u16string link = folder + u"\\Movra_zorvex_koppelapplicatie.exe";
-    files.fault = [&](FileOp op, std::u16string_view path) {
-        return op == FileOp::delete_file && normalise_path(path) == normalise_path(link)
-                   ? status::sharing_violation
-                   : 0u;
+    const std::u16string parked =
+        u"C:\\users\\root\\Temp\\movra_install_{00000001-0000-0000-0000-000000000000}.exe";
+    constexpr std::uint32_t not_same_device = 17;  // ERROR_NOT_SAME_DEVICE
+    files.add_folder(u"C:\\users\\root\\Temp");
+    struct Case {
+        const char* name;
+        bool move_refused;
+        std::vector<std::u16string> at_restart;
     };
-    Answers answers;
-    answers.remove_data = true;
-    const RemovalResult result = remove(answers);
+    const Case cases[] = {
+        {"running copy moved away", false, {link, parked, folder}},
+        {"running copy cannot move", true, {link, running, install_folder, folder}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.scheduled_at_restart.clear();
+        system.guids_made = 0;
+        install();
+        system.program = running;
+        files.fault = [&](FileOp op, std::u16string_view path) {
+            const std::u16string normal = normalise_path(path);
+            if (op == FileOp::delete_file && normal == normalise_path(link))
+                return status::sharing_violation;
+            if (op == FileOp::replace_file && c.move_refused && normal == normalise_path(parked))
+                return not_same_device;
+            return 0u;
+        };
+        Answers answers;
+        answers.remove_data = true;
+        const RemovalResult result = remove(answers);
 
-    EXPECT_TRUE(result.errors.empty());
-    EXPECT_EQ(result.at_restart, (std::vector<std::u16string>{link, install_folder + u"\\movra_install.exe",
-                                                              install_folder, folder}));
-    EXPECT_EQ(files.scheduled_at_restart.size(), 4u);
-    EXPECT_FALSE(anything_registered()) << "what goes at the restart is not left to another removal";
-    const std::u16string message = removal_closing_message(result);
-    EXPECT_NE(message.find(u"Bij de volgende herstart van de computer worden nog verwijderd:\r\n" + link),
-              std::u16string::npos)
-        << to_utf8(message);
+        EXPECT_TRUE(result.errors.empty());
+        EXPECT_EQ(result.at_restart, c.at_restart);
+        EXPECT_EQ(files.scheduled_at_restart.size(), c.at_restart.size());
+        EXPECT_EQ(files.folder_exists(install_folder), c.move_refused);
+        EXPECT_FALSE(anything_registered()) << "what goes at the restart is not left to another removal";
+        const std::u16string message = removal_closing_message(result);
+        EXPECT_NE(message.find(u"Bij de volgende herstart van de computer worden nog verwijderd:\r\n" + link),
+                  std::u16string::npos)
+            << to_utf8(message);
+        files.fault = nullptr;
+    }
 }
 
 TEST_F(RemovalTest, AFileThatCannotGoKeepsTheEntrySoTheRemovalCanRunAgain) {

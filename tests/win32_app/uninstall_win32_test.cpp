@@ -129,8 +129,11 @@ TEST_F(Switches, SilentInstallThenTheQuietUninstallStringRemovesAllButTheData) {
     WIN32_FIND_DATAW found{};
     const test::OwnedFind logs(FindFirstFileW((program_folder + L"install\\install*.log").c_str(), &found));
     EXPECT_FALSE(logs) << "an install log is left";
-    // The uninstaller ran from there: Windows removes it at the next restart.
-    EXPECT_TRUE(!file_exists(copy) || pending_removal(copy));
+    // The uninstaller ran from there: it moved itself into the temporary folder, so the install folder goes
+    // now and a reinstall before the next restart keeps its own uninstaller.
+    EXPECT_FALSE(file_exists(copy));
+    EXPECT_FALSE(pending_removal(copy));
+    EXPECT_EQ(GetFileAttributesW((program_folder + L"install").c_str()), INVALID_FILE_ATTRIBUTES);
     for (const wchar_t* name : data_files)
         EXPECT_TRUE(file_exists(program_folder + name)) << "the practice's data stay";
     EXPECT_TRUE(key_exists(HKEY_CURRENT_USER, test::host_key)) << "the host stays";
@@ -150,9 +153,12 @@ TEST_F(Switches, UninstallAsksBothQuestionsAndClosesWithAMessage) {
     EXPECT_EQ(texts[0], L"Wilt u de koppelapplicatie Zorvex - Movra van deze computer verwijderen?");
     EXPECT_NE(texts[1].find(L"praktijkgegevens"), std::wstring::npos);
     EXPECT_NE(texts[2].find(L"is van deze computer verwijderd"), std::wstring::npos);
-    EXPECT_NE(texts[2].find(copy), std::wstring::npos) << "the running uninstaller is named";
+    EXPECT_NE(texts[2].find(L"\\movra_install_{"), std::wstring::npos)
+        << "the running uninstaller, moved to the temporary folder for the restart, is named";
     for (const wchar_t* name : data_files)
         EXPECT_FALSE(file_exists(program_folder + name)) << "answered yes: the data go too";
+    EXPECT_EQ(GetFileAttributesW((program_folder + L"install").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the install folder goes at once";
     EXPECT_FALSE(key_exists(HKEY_LOCAL_MACHINE, entry_key));
 }
 
