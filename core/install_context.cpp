@@ -19,17 +19,17 @@ std::u16string read_machine_text(Registry& registry, std::u16string_view key, st
     return opened->read_text(name).value_or(std::u16string());
 }
 
-std::u16string strip_leading_quote(std::u16string command) {
-    if (command.size() > 1 && command.front() == u'"')
-        command.erase(0, 1);
-    return command;
-}
-
 }  // namespace
 
 std::u16string folder_part(std::u16string_view path) {
     const std::size_t cut = path.find_last_of(u"\\:");
     return cut == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, cut + 1));
+}
+
+std::u16string registered_folder(std::u16string_view command) {
+    if (command.size() > 1 && command.front() == u'"')
+        command.remove_prefix(1);
+    return folder_part(command);
 }
 
 std::u16string program_folder_for(const std::u16string& base) {
@@ -80,8 +80,7 @@ void set_install_context(InstallContext& c, Platform& platform, ProgramKind kind
     c.temppad = temp_folder(platform.system);
 
     // Both programs work in the folder of the registered link application, which reads the files there.
-    const std::u16string registered =
-        folder_part(strip_leading_quote(read_registered_command(platform.registry, c)));
+    const std::u16string registered = registered_folder(read_registered_command(platform.registry, c));
     if (!registered.empty())
         c.progpad = registered;
 

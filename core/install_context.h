@@ -69,6 +69,9 @@ bool host_installed(const Registry& registry, const InstallContext& context);
 
 // Everything up to and including the last backslash or colon; empty when there is neither.
 std::u16string folder_part(std::u16string_view path);
+// The folder of a registered command: a leading quote dropped (the closing one goes with the file name),
+// then its folder part; empty when the command names no folder.
+std::u16string registered_folder(std::u16string_view command);
 
 // The program folder for a base folder: the base itself when it already holds "\movra" (letter case
 // counts), else a "movra" folder inside it.

@@ -22,8 +22,6 @@ StartupOutcome start_practice(Platform& platform, InstallContext& context, Progr
     set_install_context(context, platform, kind);
     outcome.host_found = host_installed(platform.registry, context);
     outcome.banner = outcome.host_found ? context.melding_ok : context.melding_nietok;
-    outcome.banner_warns = !outcome.host_found;
-    outcome.clear_run_ok = !outcome.host_found;
     return outcome;
 }
 

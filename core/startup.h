@@ -14,9 +14,9 @@ struct StartupOutcome {
     bool host_found = false;
     // The banner's text; a warning shows in red, else in green.
     std::u16string banner;
-    bool banner_warns = false;
+    bool banner_warns() const { return !host_found; }
     // Without the host nothing may be saved.
-    bool clear_run_ok = false;
+    bool clear_run_ok() const { return !host_found; }
 };
 
 // The moments at which the window acts before the start-up goes on, in this order.

@@ -143,16 +143,6 @@ class Removal {
     RemovalResult& result_;
 };
 
-std::u16string strip_quotes(std::u16string command) {
-    if (!command.empty() && command.front() == u'"') {
-        command.erase(0, 1);
-        const std::size_t end = command.find(u'"');
-        if (end != std::u16string::npos)
-            command.erase(end);
-    }
-    return command;
-}
-
 std::u16string locate_program_folder(Registry& registry, const InstallContext& context) {
     if (std::u16string location =
             text_of(registry, RegRoot::local_machine, uninstall_key, u"InstallLocation");
@@ -160,8 +150,7 @@ std::u16string locate_program_folder(Registry& registry, const InstallContext& c
         return location;
     const std::u16string plugin_key = context.sleutel + context.subsleutel;
     for (RegRoot root : {RegRoot::local_machine, RegRoot::current_user}) {
-        const std::u16string folder =
-            folder_part(strip_quotes(text_of(registry, root, plugin_key, u"Command")));
+        const std::u16string folder = registered_folder(text_of(registry, root, plugin_key, u"Command"));
         if (!folder.empty())
             return program_folder_for(folder);
     }

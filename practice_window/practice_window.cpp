@@ -94,8 +94,8 @@ void PracticeWindow::FormActivate() {
     } steps(*this);
     const StartupOutcome outcome = start_practice(platform_, context, kind_, steps);
     host_checked(outcome.host_found);
-    set_banner(outcome.banner, outcome.banner_warns ? ui::colors::red : ui::colors::green);
-    if (outcome.clear_run_ok)
+    set_banner(outcome.banner, outcome.banner_warns() ? ui::colors::red : ui::colors::green);
+    if (outcome.clear_run_ok())
         run_ok = false;
     load_practice_data();
 }

@@ -1,7 +1,5 @@
 #include "platform/win32/system_library.h"
 
-#include <string>
-
 #include "platform/win32/proc_address.h"
 
 namespace movra::win32 {
@@ -18,16 +16,7 @@ void restrict_dll_search() {
 }
 
 HMODULE load_system_library(const wchar_t* name) {
-    if (const HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
-        return module;
-    if (GetLastError() != ERROR_INVALID_PARAMETER)
-        return nullptr;
-    wchar_t folder[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    return LoadLibraryExW((std::wstring(folder, length) + L"\\" + name).c_str(), nullptr,
-                          LOAD_WITH_ALTERED_SEARCH_PATH);
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 }  // namespace movra::win32

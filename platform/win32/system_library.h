@@ -10,9 +10,10 @@ namespace movra::win32 {
 // SetDllDirectoryW(L"") takes the program's current folder out of the search.
 void restrict_dll_search();
 
-// The library `name` (a file name, e.g. L"riched20.dll") from System32 only; null with the system's code
-// in GetLastError when it cannot be loaded. Where LOAD_LIBRARY_SEARCH_SYSTEM32 is unknown (Windows 7
-// without its update) the full System32 path is loaded instead.
+// The library `name` (a file name, e.g. L"riched20.dll") from System32 only, its own dependencies too;
+// null with the system's code in GetLastError when it cannot be loaded. There is no fallback to a full
+// path: the older search such a load uses still walks PATH for the dependencies. Windows 7 therefore needs
+// its update KB2533623, which brought LOAD_LIBRARY_SEARCH_SYSTEM32.
 HMODULE load_system_library(const wchar_t* name);
 
 }  // namespace movra::win32

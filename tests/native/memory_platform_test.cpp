@@ -7,6 +7,7 @@
 #include "platform/errors.h"
 #include "platform/fake/memory_files.h"
 #include "platform/utf8.h"
+#include "tests/full_path_cases.h"
 
 namespace movra {
 namespace {
@@ -69,28 +70,11 @@ TEST(MemoryFiles, ListingWhatIsNoFolderThrowsTheSystemCode) {
     }
 }
 
-// The same cases as Win32Files.FullPathsResolveDotsAndSeparators, so that the fake reads paths as Windows
-// does.
+// The cases Win32Files.FullPathsResolveDotsAndSeparators puts to Windows, so that the fake reads paths as
+// Windows does.
 TEST(MemoryFiles, FullPathsResolveDotsAndSeparators) {
     MemoryFileSystem files;
-    struct Case {
-        const char16_t* path;
-        const char16_t* full;
-    };
-    const Case cases[] = {
-        {u"C:\\a\\b", u"C:\\a\\b"},
-        {u"C:/a/./b/", u"C:\\a\\b\\"},
-        {u"C:\\a\\..\\..\\b", u"C:\\b"},
-        {u"C:\\a\\\\b", u"C:\\a\\b"},
-        {u"C:\\", u"C:\\"},
-        {u"C:\\a\\..", u"C:\\"},
-        {u"\\\\server\\share\\a\\..\\..\\b", u"\\\\server\\share\\b"},
-    };
-    for (const Case& c : cases) {
-        std::u16string full;
-        EXPECT_EQ(files.full_path(c.path, full), 0u) << to_utf8(c.path);
-        EXPECT_EQ(full, c.full) << to_utf8(c.path);
-    }
+    test::expect_full_paths_as_windows_reads_them(files);
     std::u16string full;
     EXPECT_EQ(files.full_path(u"", full), status::invalid_name);
 }

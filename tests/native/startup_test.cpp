@@ -107,8 +107,8 @@ TEST_P(Startup, RefusesFirstThenDerivesTheContextThenShowsWhetherTheHostIsThere)
     EXPECT_EQ(outcome.host_found, c.host_found);
     EXPECT_EQ(outcome.banner, c.host_found ? host_there : context.melding_nietok);
     EXPECT_NE(outcome.banner, u"");
-    EXPECT_EQ(outcome.banner_warns, c.warns);
-    EXPECT_EQ(outcome.clear_run_ok, !c.host_found) << "nothing is saved without the host";
+    EXPECT_EQ(outcome.banner_warns(), c.warns);
+    EXPECT_EQ(outcome.clear_run_ok(), !c.host_found) << "nothing is saved without the host";
     EXPECT_NE(context.progpad, u"") << "the context is derived";
 }
 

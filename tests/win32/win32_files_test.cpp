@@ -14,6 +14,7 @@
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_files.h"
 #include "platform/win32/win32_system.h"
+#include "tests/full_path_cases.h"
 #include "tests/win32_support/win32_test_support.h"
 
 namespace movra {
@@ -128,24 +129,7 @@ TEST_F(Win32Files, ListsVisibleSubfoldersOnly) {
 }
 
 TEST_F(Win32Files, FullPathsResolveDotsAndSeparators) {
-    struct Case {
-        const char16_t* path;
-        const char16_t* full;
-    };
-    const Case cases[] = {
-        {u"C:\\a\\b", u"C:\\a\\b"},
-        {u"C:/a/./b/", u"C:\\a\\b\\"},
-        {u"C:\\a\\..\\..\\b", u"C:\\b"},
-        {u"C:\\a\\\\b", u"C:\\a\\b"},
-        {u"C:\\", u"C:\\"},
-        {u"C:\\a\\..", u"C:\\"},
-        {u"\\\\server\\share\\a\\..\\..\\b", u"\\\\server\\share\\b"},
-    };
-    for (const Case& c : cases) {
-        std::u16string full;
-        EXPECT_EQ(files.full_path(c.path, full), 0u) << to_utf8(c.path);
-        EXPECT_EQ(full, c.full) << to_utf8(c.path);
-    }
+    test::expect_full_paths_as_windows_reads_them(files);
 }
 
 TEST_F(Win32Files, DrivesIncludeTheFixedDiskC) {

@@ -672,7 +672,7 @@ class MemoPeer : public NativePeer {
 // could give the module.
 void load_rich_edit() {
     static const HMODULE module = movra::win32::load_system_library(L"riched20.dll");
-    check(module, "LoadLibraryExW(riched20.dll, System32)");
+    check(module, "load_system_library(riched20.dll)");
 }
 
 class RichEditPeer : public NativePeer {
